@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ct {
+
+// The command line of the countertop binary.
+struct Options {
+    bool headless = false;
+    std::string scene;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    float dt = 0.02f;
+    std::optional<unsigned long long> seed;
+    std::string dataDir;
+    std::string script;
+    bool autoplay = false;
+    std::string screenshot;
+    bool dumpStore = false;
+    bool noAds = false;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // empty when the command line was understood
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+
+} // namespace ct

@@ -1,0 +1,17 @@
+#include "app/App.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = ct::parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "countertop: %s\n%s", parsed.error.c_str(), ct::usageText());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::printf("%s", ct::usageText());
+        return 0;
+    }
+    return ct::runApp(parsed.options);
+}

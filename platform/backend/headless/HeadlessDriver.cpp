@@ -1,0 +1,39 @@
+#include "platform/backend/headless/HeadlessDriver.h"
+
+namespace ct {
+
+void HeadlessDriver::frame() {
+    m_scene.step(m_dt);
+    m_scene.input().beginFrame(); // edges of this frame end here; new input is for the next one
+}
+
+void HeadlessDriver::runSeconds(double seconds) {
+    double start = m_scene.time().unscaledTime;
+    do frame();
+    while (m_scene.time().unscaledTime - start + 1e-6 < seconds && !m_scene.quitRequested());
+}
+
+void HeadlessDriver::press(Vec2 screen) {
+    Input& in = m_scene.input();
+    m_pointer = screen;
+    in.mousePosition = screen;
+    in.mouseButtonDown(0);
+    in.touchDown(0, screen);
+    m_down = true;
+}
+
+void HeadlessDriver::move(Vec2 screen) {
+    Input& in = m_scene.input();
+    m_pointer = screen;
+    in.mousePosition = screen;
+    if (m_down) in.touchMove(0, screen);
+}
+
+void HeadlessDriver::release() {
+    Input& in = m_scene.input();
+    in.mouseButtonUp(0);
+    in.touchUp(0, m_pointer);
+    m_down = false;
+}
+
+} // namespace ct

@@ -1,0 +1,226 @@
+#pragma once
+// The scene holds every live object: those of the active scene and those kept across loads.
+// One frame (step) runs, in this order: trigger notifications (services), start of components
+// not yet started, per-frame steps, timed routines, delayed calls, late per-frame steps, GUI
+// passes, the destroy flush, a pending scene load, end-of-frame services (the settings store
+// commits what the frame wrote). Input is sampled by the backend before, drawing happens after.
+// Objects and components are visited in creation order, so every order is fixed.
+// destroy() marks an object: it gets no more hooks and lookups skip it; the flush at the end of
+// the frame runs disabled and destroyed hooks, children first, and frees it. Objects built inside
+// a batch (scene builders, templates) get their created hooks when the batch closes.
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ct {
+
+class SettingsStore;
+class SceneList;
+
+// A scene-wide service (physics world, audio mixer, ...), made on first use by scene.service<T>().
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual void onTriggerPhase() {}
+    virtual void onEndOfFrame() {}
+    virtual void onSceneLoaded() {}
+    virtual void onObjectFreed(SceneObject&) {}
+};
+
+using TemplateFactory = std::function<void(SceneObject& root)>;
+
+struct Screen {
+    int width = 1280;
+    int height = 720;
+    float dpi = 96;
+    int sleepTimeout = -1; // -2 never sleep, -1 system setting, else seconds
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // --- objects ---
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Builds a copy of a named template, named like it. Returns nullptr (and logs) if unknown.
+    // The first form keeps the pose the template gives its root; the second places the root at a
+    // world position and rotation.
+    SceneObject* spawn(std::string_view templateName, SceneObject* parent = nullptr);
+    SceneObject* spawn(std::string_view templateName, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    void addTemplate(std::string name, TemplateFactory factory);
+    bool hasTemplate(std::string_view name) const;
+    void destroy(SceneObject& obj);
+    void destroy(SceneObject* obj) { if (obj) destroy(*obj); }
+    // Runs the disabled and destroyed hooks now and removes the object from every lookup; the
+    // memory is freed at the end of the frame. For singletons that remove themselves at creation.
+    void destroyAtOnce(SceneObject& obj);
+
+    // Objects built between begin and end get their created/enabled hooks at endBatch, in order.
+    void beginBatch();
+    void endBatch();
+
+    // --- lookups (active objects only, creation order) ---
+    SceneObject* find(std::string_view name) const;
+    SceneObject* findPrefix(std::string_view prefix) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (const auto& o : m_objects)
+            if (!o->m_marked && o->activeInHierarchy())
+                if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (const auto& o : m_objects)
+            if (!o->m_marked && o->activeInHierarchy())
+                for (auto* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    // Every live object, inactive ones included, in creation order.
+    std::vector<SceneObject*> allObjects() const;
+    size_t objectCount() const;
+
+    // --- the frame ---
+    void step(float realDt);
+    void setTimeScale(float s) { m_time.timeScale = s < 0 ? 0 : s; }
+    float timeScale() const { return m_time.timeScale; }
+    const Time& time() const { return m_time; }
+    Time& mutableTime() { return m_time; }
+    void notifyApplicationPause(bool paused);
+    void notifyApplicationQuit();
+    void requestQuit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
+
+    // --- services ---
+    Log& log() { return m_log; }
+    Random& random() { return m_random; }
+    Input& input() { return m_input; }
+    Screen& screen() { return m_screen; }
+    SettingsStore& store();
+    void setStore(SettingsStore* store) { m_store = store; }
+    SceneList& scenes() { return *m_scenes; }
+    template <class T>
+    T& service() {
+        size_t id = serviceId<T>();
+        if (id >= m_services.size()) m_services.resize(id + 1);
+        if (!m_services[id]) {
+            m_services[id] = std::make_unique<T>(*this);
+            m_serviceOrder.push_back(m_services[id].get());
+        }
+        return static_cast<T&>(*m_services[id]);
+    }
+    template <class T>
+    T* findService() const {
+        size_t id = serviceId<T>();
+        return id < m_services.size() ? static_cast<T*>(m_services[id].get()) : nullptr;
+    }
+
+    // Called by SceneList when it replaces the active scene.
+    void unloadAllButKept();
+    void afterSceneLoaded(std::string_view name);
+    // Called by components when their enabled state or phases change.
+    void componentStateChanged(Component& c);
+    uint64_t frame() const { return m_time.frameCount; }
+    bool inBatch() const { return m_batchDepth > 0; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    struct PhaseList {
+        uint8_t bit = 0;
+        std::vector<Component*> items;
+        std::vector<Component*> pending;
+        bool walking = false;
+        bool dirty = false;
+    };
+
+    template <class T>
+    static size_t serviceId() {
+        static const size_t id = s_nextServiceId++;
+        return id;
+    }
+    static inline size_t s_nextServiceId = 0;
+
+    SceneObject* spawnTree(std::string_view templateName, SceneObject* parent, const Vec3* position, const Quat* rotation);
+    void registerComponent(Component& c);
+    void activateTree(SceneObject& root);
+    void deactivateTree(SceneObject& root);
+    void refreshComponent(Component& c);
+    void setLive(Component& c, bool live);
+    void listAdd(PhaseList& l, Component& c);
+    void listRemove(PhaseList& l, Component& c);
+    void applyPending(PhaseList& l);
+    void compact(PhaseList& l);
+    template <class F>
+    void walk(PhaseList& l, F&& call);
+    void runStarts();
+    void runRoutines();
+    void runDelayedCalls();
+    void flushDestroyed();
+    void markTree(SceneObject& obj);
+    void retire(SceneObject& obj); // hooks and unlink, children first
+    void killRoutines(Component& c);
+    void tagIndexAdd(SceneObject& o);
+    void tagIndexRemove(SceneObject& o);
+
+    Time m_time;
+    Log m_log;
+    Random m_random;
+    Input m_input;
+    Screen m_screen;
+    SettingsStore* m_store = nullptr;
+    std::unique_ptr<SettingsStore> m_ownStore;
+    std::unique_ptr<SceneList> m_scenes;
+
+    std::vector<std::unique_ptr<SceneObject>> m_objects; // owned, creation order
+    std::vector<SceneObject*> m_marked;                  // waiting for the flush
+    std::vector<std::unique_ptr<SceneObject>> m_retired; // hooks done, freed at the flush
+    std::unordered_map<std::string, std::vector<SceneObject*>> m_byTag;
+    std::map<std::string, TemplateFactory, std::less<>> m_templates;
+    std::vector<std::unique_ptr<Service>> m_services;
+    std::vector<Service*> m_serviceOrder;
+
+    PhaseList m_update{Component::kPhaseUpdate, {}, {}, false, false};
+    PhaseList m_lateUpdate{Component::kPhaseLateUpdate, {}, {}, false, false};
+    PhaseList m_gui{Component::kPhaseGUI, {}, {}, false, false};
+    PhaseList m_routineOwners{Component::kPhaseRoutines, {}, {}, false, false};
+    std::vector<Component*> m_startQueue;
+    std::vector<Component*> m_batchCreated;
+    std::vector<Routine> m_graveyard;
+
+    struct DelayedCall {
+        Weak<Component> owner;
+        std::function<void()> fn;
+        uint64_t frame;
+        double waited = 0;
+        double seconds;
+    };
+    std::vector<DelayedCall> m_delayed;
+    std::vector<DelayedCall> m_delayedAdded;
+    bool m_walkingDelayed = false;
+
+    uint64_t m_nextSerial = 1;
+    size_t m_retiredCount = 0;
+    int m_batchDepth = 0;
+    bool m_quitRequested = false;
+};
+
+} // namespace ct

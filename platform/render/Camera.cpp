@@ -1,0 +1,78 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/Scene.h"
+
+namespace ct {
+
+Camera* Camera::main(Scene& scene) {
+    for (SceneObject* o : scene.findAllWithTag("MainCamera"))
+        if (auto* c = o->getComponent<Camera>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+float Camera::aspect() const {
+    Screen& s = scene().screen();
+    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+
+Mat4 Camera::view() const {
+    const Transform& t = transform();
+    return Mat4::trs(t.position(), t.rotation(), Vec3::one()).inverse();
+}
+
+Mat4 Camera::projection() const {
+    return orthographic ? Mat4::orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane)
+                        : Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Ray Camera::screenPointToRay(Vec2 screen) const {
+    Screen& s = scene().screen();
+    float nx = screen.x / static_cast<float>(s.width) * 2.0f - 1.0f;
+    float ny = screen.y / static_cast<float>(s.height) * 2.0f - 1.0f;
+    const Transform& t = transform();
+    Quat rot = t.rotation();
+    Vec3 pos = t.position();
+    if (orthographic) {
+        float halfH = orthographicSize, halfW = orthographicSize * aspect();
+        Vec3 origin = pos + rot * Vec3{nx * halfW, ny * halfH, nearClipPlane};
+        return {origin, (rot * Vec3::forward()).normalized()};
+    }
+    float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+    Vec3 dirLocal{nx * tanHalf * aspect(), ny * tanHalf, 1.0f};
+    Vec3 dir = (rot * dirLocal).normalized();
+    return {pos + dir * (nearClipPlane / Vec3::dot(dir, rot * Vec3::forward())), dir};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    Screen& s = scene().screen();
+    const Transform& t = transform();
+    Vec3 local = t.rotation().inverse() * (world - t.position());
+    float nx, ny;
+    if (orthographic) {
+        nx = local.x / (orthographicSize * aspect());
+        ny = local.y / orthographicSize;
+    } else {
+        float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+        float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
+        nx = local.x / (z * tanHalf * aspect());
+        ny = local.y / (z * tanHalf);
+    }
+    return {(nx + 1.0f) * 0.5f * static_cast<float>(s.width), (ny + 1.0f) * 0.5f * static_cast<float>(s.height), local.z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+    Screen& s = scene().screen();
+    float nx = screen.x / static_cast<float>(s.width) * 2.0f - 1.0f;
+    float ny = screen.y / static_cast<float>(s.height) * 2.0f - 1.0f;
+    const Transform& t = transform();
+    Vec3 local;
+    if (orthographic) {
+        local = {nx * orthographicSize * aspect(), ny * orthographicSize, screen.z};
+    } else {
+        float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+        local = {nx * tanHalf * aspect() * screen.z, ny * tanHalf * screen.z, screen.z};
+    }
+    return t.position() + t.rotation() * local;
+}
+
+} // namespace ct

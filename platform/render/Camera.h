@@ -1,0 +1,42 @@
+#pragma once
+// A camera looks along its object's +z. Screen points are pixels with the origin at the lower
+// left of the scene's screen; the viewport is the whole screen.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+#include <optional>
+
+namespace ct {
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction; // unit length
+    Vec3 at(float d) const { return origin + direction * d; }
+};
+
+class Camera final : public Component {
+public:
+    bool orthographic = false;
+    float orthographicSize = 5;   // half the view height in world units
+    float fieldOfView = 60;       // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color backgroundColor = Color::rgb(0x314d79);
+    bool clearColor = true;       // false: only depth is cleared (an overlay camera)
+    int depth = 0;                // cameras draw in ascending depth
+    uint32_t cullingMask = 0xffffffffu;
+
+    // The enabled camera on an active object tagged "MainCamera", first in creation order.
+    static Camera* main(Scene& scene);
+
+    float aspect() const;
+    Mat4 view() const;
+    Mat4 projection() const;
+    Ray screenPointToRay(Vec2 screen) const;
+    // x, y in pixels; z is the distance in front of the camera (negative: behind it).
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    // z is the distance in front of the camera.
+    Vec3 screenToWorldPoint(Vec3 screen) const;
+};
+
+} // namespace ct

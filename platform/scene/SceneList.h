@@ -1,0 +1,60 @@
+#pragma once
+// The build list: scene names with indices, each with a builder that fills the scene. Loads are
+// requests served at the end of the frame: every object not kept across loads is destroyed, the
+// builder runs, and every live component hears onSceneLoaded. A background load reports done
+// through its AsyncOperation once the new scene is in place.
+#include "platform/core/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ct {
+
+class Scene;
+
+class SceneList {
+public:
+    using Builder = std::function<void(Scene&)>;
+    explicit SceneList(Scene& scene) : m_scene(scene) {}
+
+    void add(std::string name, Builder builder);
+    int count() const { return static_cast<int>(m_entries.size()); }
+    const std::string& nameAt(int index) const { return m_entries.at(static_cast<size_t>(index)).name; }
+    int indexOf(std::string_view name) const; // -1 when not in the list
+    bool contains(std::string_view name) const { return indexOf(name) >= 0; }
+
+    // Requests; false (and a log line) when the scene is not in the build list.
+    bool load(std::string_view name);
+    bool load(int index);
+    std::shared_ptr<AsyncOperation> loadInBackground(std::string_view name);
+    bool reload();
+
+    // Replaces the active scene now; for the app's first scene, before any frame runs.
+    bool loadNow(std::string_view name);
+
+    const std::string& activeName() const { return m_activeName; }
+    int activeIndex() const { return m_activeIndex; }
+    bool loadPending() const { return m_pending.has_value(); }
+    // Called by the frame loop at the end of each frame.
+    void servePending();
+
+private:
+    struct Entry {
+        std::string name;
+        Builder builder;
+    };
+    void replaceActive(int index);
+
+    Scene& m_scene;
+    std::vector<Entry> m_entries;
+    std::optional<int> m_pending;
+    std::vector<std::shared_ptr<AsyncOperation>> m_waiting;
+    std::string m_activeName;
+    int m_activeIndex = -1;
+};
+
+} // namespace ct

@@ -1,0 +1,90 @@
+#pragma once
+
+// The settings store: a persistent map from case-sensitive keys to one int, float or string each.
+//
+// Every key lives in memory; reads and writes touch only memory and a write is seen by every later
+// read at once. `save()` writes the keys changed since the last successful save to an SQLite file
+// (WAL journal, synchronous=FULL) in one transaction, so after it returns true the values survive
+// a killed process or a power cut. All calls belong to one thread (the frame thread).
+//
+// A key has the type of its last write. A getter of another type than the key's reads as if the
+// key were absent and returns its own default; `hasKey` is true for a key of any type.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace ct {
+
+class SettingsStore {
+public:
+    enum class Type { Int, Float, String };
+
+    // In memory only: save() succeeds and writes nothing.
+    SettingsStore();
+    // Opens `file`, creating it and its folder when missing, and loads every key. Never throws
+    // for a bad file: a corrupt or unreadable one is moved aside (see startupNotice) and the store
+    // starts empty; a file that cannot be opened at all leaves the store in memory only with
+    // lastError() set, and every save() then fails.
+    explicit SettingsStore(const std::filesystem::path& file);
+    // Commits the dirty keys, as a normal quit does; a failure here is lost with the process.
+    ~SettingsStore();
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    int getInt(std::string_view key, int defaultValue = 0) const;
+    float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    // Writing the value a key already holds (same type, same bits) does not make it dirty.
+    void setInt(std::string_view key, int value);
+    // Floats come back bit for bit, -0.0 and infinities included; a NaN comes back as a quiet NaN.
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+
+    // Commits every dirty key (writes and deletes) in one transaction. On failure nothing of it
+    // reaches the file, memory keeps the new values, the keys stay dirty for the next save, and
+    // lastError() tells why.
+    bool save();
+    bool isDirty() const;
+
+    // Text of the last failed open or commit; later successes do not clear it.
+    const std::string& lastError() const;
+    // Set when the file was corrupt or unreadable at open: it was moved aside to
+    // <name>.corrupt-<UTC time> (with its -wal and -shm) and the store started empty. Names the
+    // kept-aside file, for the screen and the log.
+    const std::optional<std::string>& startupNotice() const;
+
+    // Every key as one JSON object, keys sorted bytewise: ints as integers, floats as the shortest
+    // number that reads back as the same float (NaN and infinities as null), strings as strings.
+    std::string toJson() const;
+    std::vector<std::pair<std::string, Type>> keys() const; // sorted bytewise
+
+private:
+    using Value = std::variant<int, float, std::string>; // index order matches Type
+    struct Database;
+
+    void set(std::string_view key, Value value);
+    const Value* find(std::string_view key) const;
+    void open(const std::filesystem::path& file);
+
+    std::map<std::string, Value, std::less<>> m_values;
+    std::set<std::string, std::less<>> m_dirty; // written or deleted since the last good save
+    std::unique_ptr<Database> m_db;             // null: memory only, or the file could not be opened
+    bool m_memoryOnly = false;
+    std::string m_lastError;
+    std::optional<std::string> m_startupNotice;
+};
+
+} // namespace ct

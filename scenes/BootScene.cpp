@@ -1,0 +1,13 @@
+#include "scenes/BootScene.h"
+
+#include "platform/core/Scene.h"
+#include "shell/UserDataManager.h"
+
+namespace ct {
+
+void buildBootScene(Scene& scene) {
+    SceneObject& data = scene.createObject("UserDataManager");
+    data.addComponent<UserDataManager>();
+}
+
+} // namespace ct

@@ -1,0 +1,7 @@
+#include "scenes/KitchenStations.h"
+
+namespace ct {
+
+void installKitchenStations(SceneObject& /*kitchenRoot*/) {}
+
+} // namespace ct

@@ -1,0 +1,41 @@
+#pragma once
+// A scene on the headless platform for tests: its own in-memory settings store (or a file store in
+// a temp folder), a manual clock, class-wide game state reset, and the powers of a play script.
+#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/SceneList.h"
+#include "platform/store/SettingsStore.h"
+
+#include <memory>
+#include <string_view>
+
+namespace ct::test {
+
+class TestScene {
+public:
+    // withGameScenes: the game's build list and templates are registered (the app's scene list).
+    explicit TestScene(bool withGameScenes = false, uint64_t seed = 1);
+    ~TestScene();
+
+    Scene& scene() { return *m_scene; }
+    HeadlessDriver& driver() { return m_driver; }
+    SettingsStore& store() { return m_scene->store(); }
+    Log& log() { return m_scene->log(); }
+
+    void step(int frames = 1) { m_driver.frames(frames); }
+    void stepSeconds(double s) { m_driver.runSeconds(s); }
+    // Loads through the build list and runs frames until it is the active scene.
+    void load(std::string_view name);
+    SceneObject* find(std::string_view name) { return m_scene->find(name); }
+
+    void press(Vec2 p) { m_driver.press(p); }
+    void move(Vec2 p) { m_driver.move(p); }
+    void release() { m_driver.release(); }
+    void tapKey(Key k);
+
+private:
+    std::unique_ptr<Scene> m_scene;
+    HeadlessDriver m_driver;
+};
+
+} // namespace ct::test
