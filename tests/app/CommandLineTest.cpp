@@ -1,0 +1,89 @@
+// Runs the real binary the way a player or a check would.
+#include "tests/support/RunBinary.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ct {
+namespace {
+
+using test::runCountertop;
+
+const char* kFirstRun =
+    R"({"LevelStatus":1,"level1":0,"level10":1,"level10time":350.0,"level11":1,"level11time":340.0,)"
+    R"("level12":1,"level12time":340.0,"level13":1,"level13time":340.0,"level14":1,"level14time":320.0,)"
+    R"("level15":1,"level15time":300.0,"level1time":280.0,"level2":1,"level2time":300.0,"level3":1,)"
+    R"("level3time":300.0,"level4":1,"level4time":300.0,"level5":1,"level5time":300.0,"level6":1,)"
+    R"("level6time":380.0,"level7":1,"level7time":380.0,"level8":1,"level8time":380.0,"level9":1,)"
+    R"("level9time":350.0,"musicvolume":1.0,"settingsDone2938455":24179,"soundvolume":1.0,"t_mode":1})";
+
+TEST(CommandLineTest, FirstRunDumpsTheDefaultsAndASecondRunChangesNothing) {
+    TempDir dir;
+    auto first = runCountertop({"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--dump-store"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.lastLine(), kFirstRun);
+    auto second = runCountertop({"--headless", "--data-dir", dir.path().string(), "--frames", "5", "--dump-store"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.lastLine(), kFirstRun);
+}
+
+TEST(CommandLineTest, ACorruptStoreIsKeptAsideAndTheGameStartsOnDefaults) {
+    TempDir dir;
+    {
+        std::ofstream f(dir / "settings.db", std::ios::binary);
+        f << "this is not a database, it is a shopping list: buns, patties, cheese";
+    }
+    auto r = runCountertop({"--headless", "--data-dir", dir.path().string(), "--frames", "3", "--dump-store"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lastLine(), kFirstRun);
+    EXPECT_NE(r.out.find("settings.db.corrupt-"), std::string::npos) << r.out;
+    int kept = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().starts_with("settings.db.corrupt-")) ++kept;
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(CommandLineTest, BadInputGetsAClearErrorAndAFailingStatus) {
+    TempDir dir;
+    std::ofstream(dir / "bad.play") << "frames 2\nexpect shown @NoSuchThing\n";
+    std::ofstream(dir / "typo.play") << "# a comment\nfrobnicate 3\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const std::string d = dir.path().string();
+    const Case cases[] = {
+        {{"--frames", "ten"}, 2, "--frames needs a whole number"},
+        {{"--wobble"}, 2, "unknown option \"--wobble\""},
+        {{"--headless", "--data-dir", d, "--scene", "Nowhere"}, 1, "unknown scene \"Nowhere\""},
+        {{"--headless", "--data-dir", d, "--script", d + "/bad.play"}, 1, "bad.play:2: no active object named \"NoSuchThing\""},
+        {{"--headless", "--data-dir", d, "--script", d + "/typo.play"}, 1, "typo.play:2: unknown command \"frobnicate\""},
+        {{"--headless", "--data-dir", d, "--script", d + "/missing.play"}, 1, "cannot read play script"},
+        {{"--headless", "--screenshot", d + "/x.png"}, 1, "--screenshot needs a window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto r = runCountertop(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(CommandLineTest, ScriptsSetAndExpectStoreValues) {
+    TempDir dir;
+    std::ofstream(dir / "ok.play") << "set int coins 5\nset float speed 1.5\nset string gameMode CAREER\nframes 2\n"
+                                      "expect store coins 5\nexpect store speed 1.5004\nexpect store gameMode CAREER\n"
+                                      "expect scene Game_loading1\nexpect store t_mode 1\n";
+    auto r = runCountertop({"--headless", "--data-dir", dir.path().string(), "--script", (dir / "ok.play").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ofstream(dir / "no.play") << "expect store t_mode 2\n";
+    r = runCountertop({"--headless", "--data-dir", dir.path().string(), "--script", (dir / "no.play").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no.play:1: store \"t_mode\" holds 1, not 2"), std::string::npos) << r.err;
+}
+
+} // namespace
+} // namespace ct
