@@ -28,6 +28,7 @@ void Component::startRoutine(Routine r) {
     }
     Routine::Handle h = r.handle();
     h.promise().owner = this;
+    h.promise().frameCounter = &scene().time().frameCount;
     m_routines.push_back(std::move(r));
     scene().listAdd(scene().m_routineOwners, *this);
     h.resume();

@@ -28,6 +28,7 @@ bool Routine::ChildAwaiter::await_ready() { return !child; }
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     child.promise().owner = parent.promise().owner;
+    child.promise().frameCounter = parent.promise().frameCounter;
     child.resume();
     if (child.done()) {
         child.destroy();
@@ -39,14 +40,5 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     child = {};
     return true;
 }
-
-namespace detail {
-void beginWait(Routine::promise_type& p, WaitKind kind) {
-    p.wait = kind;
-    p.waited = 0;
-    p.target = 0;
-    p.waitFrame = p.owner ? p.owner->scene().frame() : 0;
-}
-} // namespace detail
 
 } // namespace ct

@@ -40,6 +40,7 @@ class Routine {
 public:
     struct promise_type {
         Component* owner = nullptr;
+        const uint64_t* frameCounter = nullptr; // the owning scene's frame number
         WaitKind wait = WaitKind::None;
         uint64_t waitFrame = 0;   // frame in which the wait began
         double waited = 0;        // seconds accumulated since then
@@ -96,7 +97,12 @@ private:
 
 namespace detail {
 // Shared by the awaitables: records the wait in the promise of the suspending routine.
-void beginWait(Routine::promise_type& p, WaitKind kind);
+inline void beginWait(Routine::promise_type& p, WaitKind kind) {
+    p.wait = kind;
+    p.waited = 0;
+    p.target = 0;
+    p.waitFrame = p.frameCounter ? *p.frameCounter : 0;
+}
 } // namespace detail
 
 struct NextFrame {

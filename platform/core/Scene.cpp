@@ -41,9 +41,9 @@ bool advance(Routine::Handle h, const Time& t, const bool& killed) {
     } else if (!waitIsOver(p, t)) {
         return false;
     }
+    if (p.wait == WaitKind::Until) p.until = nullptr;
+    else if (p.wait == WaitKind::Async) p.async.reset();
     p.wait = WaitKind::None;
-    p.until = nullptr;
-    p.async.reset();
     h.resume();
     return h.done();
 }
@@ -413,12 +413,13 @@ void Scene::runRoutines() {
     walk(m_routineOwners, [this](Component& c) {
         auto& rs = c.m_routines;
         size_t n = rs.size();
+        bool finished = false;
         for (size_t i = 0; i < n && i < rs.size(); ++i) {
             Routine::Handle h = rs[i].handle();
-            if (!h || h.done() || h.promise().killed) continue;
-            advance(h, m_time, h.promise().killed);
+            if (!h || h.promise().killed) continue;
+            finished |= advance(h, m_time, h.promise().killed);
         }
-        std::erase_if(rs, [](const Routine& r) { return r.done(); });
+        if (finished) std::erase_if(rs, [](const Routine& r) { return r.done(); });
         if (rs.empty()) listRemove(m_routineOwners, c);
     });
 }

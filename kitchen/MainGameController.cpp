@@ -1,0 +1,258 @@
+#include "kitchen/MainGameController.h"
+
+#include "kitchen/CustomerController.h"
+#include "kitchen/WaiterLevelLink.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Scene.h"
+#include "platform/store/SettingsStore.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+namespace ct {
+
+namespace {
+constexpr Vec3 kCustomerEntry{-5.0f, 0.8f, 0.2f};
+
+void setText(const Weak<SceneObject>& obj, const std::string& text) {
+    if (SceneObject* o = obj.get())
+        if (auto* t = o->getComponent<TextMesh>()) t->text = text;
+}
+
+void setShown(const Weak<SceneObject>& obj, bool on) {
+    if (SceneObject* o = obj.get()) o->setActive(on);
+}
+} // namespace
+
+void MainGameController::resetStatics() {
+    gameMode.clear();
+    gameTime = 0;
+    requiredBalance = 0;
+    canUseCandy = false;
+    globalTrashLoss = 15;
+    totalMoneyMade = 0;
+    gameIsFinished = false;
+    deliveryQueueItems = 0;
+    deliveryQueueItemsContent.clear();
+    maxSlotState = 0;
+    deliveryQueueIsFull = false;
+}
+
+int MainGameController::customerQuota(int level) {
+    if (level <= 1) return 1;
+    if (level == 2) return 2;
+    if (level <= 5) return 3;
+    return 4;
+}
+
+std::string MainGameController::formatClock(int r) {
+    // C++ division truncates toward zero, as the clock wants: -5 s gives 00 : -05.
+    int m = r / 60;
+    int s = r % 60;
+    return fmt::format("{:02} : {:02}", m, s);
+}
+
+WaiterLevelLink* MainGameController::waiterLevel() const { return scene().findObjectOfType<WaiterLevelLink>(); }
+
+void MainGameController::onCreated() { Init(); }
+
+void MainGameController::onStarted() { startRoutine(allowFirstCustomer()); }
+
+void MainGameController::Init() {
+    scene().mutableTime().targetFrameRate = 50;
+
+    deliveryQueueIsFull = false;
+    maxSlotState = 6;
+    deliveryQueueItems = 0;
+    deliveryQueueItemsContent.clear();
+    totalMoneyMade = 0;
+    gameIsFinished = false;
+
+    setShown(nextButton, false);
+
+    seconds = 0;
+    minutes = 0;
+    delay = 0.2f;
+    canCreateNewCustomer = false;
+
+    availableSeatForCustomers.assign(seatPositions.size(), true);
+
+    for (size_t i = 0; i < additionalItems.size(); ++i)
+        setShown(additionalItems[i], store().getInt(fmt::format("shopItem-{}", i + 1)) == 1);
+
+    gameMode = store().hasKey("gameMode") ? store().getString("gameMode") : std::string("FREEPLAY");
+    // A waiter level needs every one of its orders: a career goal must not end its kitchen.
+    if (insideWaiterLevel) gameMode = "FREEPLAY";
+
+    if (gameMode == "FREEPLAY") {
+        gameTime = 0;
+        requiredBalance = freeplayGoalBallance;
+        canUseCandy = true;
+    } else if (gameMode == "CAREER") {
+        requiredBalance = store().getInt("careerGoalBallance");
+        availableTime = store().getInt("careerAvailableTime");
+        canUseCandy = store().getInt("canUseCandy") == 1;
+    }
+}
+
+Routine MainGameController::allowFirstCustomer() {
+    co_await waitSeconds(0.1);
+    canCreateNewCustomer = true;
+}
+
+void MainGameController::onUpdate() {
+    deliveryQueueIsFull = deliveryQueueItems >= maxSlotState;
+
+    if (!gameIsFinished) {
+        manageClock();
+        manageGuiTexts();
+        startRoutine(checkGameWinState());
+    }
+
+    if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats() != 0) {
+        int p = random().range(0, static_cast<int>(freeSeatIndex.size()));
+        createCustomer(freeSeatIndex[static_cast<size_t>(p)]);
+    }
+}
+
+int MainGameController::monitorAvailableSeats() {
+    freeSeatIndex.clear();
+    for (size_t i = 0; i < availableSeatForCustomers.size(); ++i)
+        if (availableSeatForCustomers[i]) freeSeatIndex.push_back(static_cast<int>(i));
+    return freeSeatIndex.empty() ? 0 : -1;
+}
+
+void MainGameController::createCustomer(int seatIndex) {
+    canCreateNewCustomer = false;
+    startRoutine(reactiveCustomerCreation());
+    if (customers.empty()) return;
+    const std::string& tmpl = customers[static_cast<size_t>(random().range(0, static_cast<int>(customers.size())))];
+    availableSeatForCustomers[static_cast<size_t>(seatIndex)] = false;
+    SceneObject* copy = scene().spawn(tmpl, kCustomerEntry, Quat::euler(0, 180, 0));
+    if (!copy) return;
+    if (auto* c = copy->getComponent<CustomerController>()) {
+        c->mySeat = seatIndex;
+        c->destination = seatPositions[static_cast<size_t>(seatIndex)];
+    }
+}
+
+Routine MainGameController::reactiveCustomerCreation() {
+    counter += 1;
+    log().info(std::to_string(counter));
+    co_await waitSeconds(delay);
+    // Outside a waiter level customers keep coming; inside, the level's orders are the quota.
+    if (!insideWaiterLevel || counter < customerQuota(store().getInt("selected"))) canCreateNewCustomer = true;
+}
+
+void MainGameController::manageClock() {
+    double t = time().timeSinceLevelLoad;
+    int r = 0;
+    if (gameMode == "FREEPLAY") {
+        gameTime = static_cast<int>(t);
+        r = static_cast<int>(std::ceil(t));
+    } else if (gameMode == "CAREER") {
+        // Inside a waiter level the career clock waits for the kitchen to be shown; the
+        // stand-alone kitchen has no such gate and runs from the scene's load.
+        if (WaiterLevelLink* w = waiterLevel(); w && !w->scn_check) return;
+        double left = availableTime - t;
+        gameTime = static_cast<int>(left);
+        r = static_cast<int>(std::ceil(left));
+    } else {
+        return;
+    }
+    minutes = r / 60;
+    seconds = r % 60;
+    remainingTime = formatClock(r);
+    setText(timeText, remainingTime);
+}
+
+void MainGameController::manageGuiTexts() {
+    setText(moneyText, "$" + std::to_string(totalMoneyMade));
+    setText(missionText, "$" + std::to_string(requiredBalance));
+}
+
+Routine MainGameController::checkGameWinState() {
+    if (gameMode == "CAREER" && gameTime >= 1 && totalMoneyMade >= requiredBalance) {
+        saveCareerProgress();
+        store().setInt("PlayerMoney", store().getInt("PlayerMoney") + store().getInt("careerPrize"));
+        log().info("Wow, You beat the level! :)");
+        gameIsFinished = true;
+        setShown(endGamePlane, true);
+        if (SceneObject* s = endGameStatus.get())
+            if (auto* r = s->getComponent<MeshRenderer>(); r && !endGameTextures.empty())
+                r->material.mainTexture = endGameTextures[0];
+        playNormalSfx(winSfx);
+        store().setFloat(fmt::format("Level-{}", store().getInt("careerLevelID")),
+                         static_cast<float>(time().timeSinceLevelLoad));
+        setShown(nextButton, true);
+    } else if (gameMode == "CAREER" && gameTime <= 0) {
+        // Time is up with the goal unmet: the level ends once, as a loss.
+        if (!m_finishStarted) {
+            m_finishStarted = true;
+            startRoutine(processGameFinish());
+        }
+    } else if (gameMode == "FREEPLAY" && totalMoneyMade >= requiredBalance) {
+        log().info("Wow, You beat the goal in freeplay mode. But You can continue... :)");
+        playNormalSfx(winSfx);
+    }
+    co_return;
+}
+
+Routine MainGameController::processGameFinish() {
+    // The kitchen stops at once: no clock below zero, no new customers, dispensers idle.
+    gameIsFinished = true;
+    remainingTime = formatClock(0);
+    setText(timeText, remainingTime);
+    setShown(endGamePlane, true);
+    setShown(nextButton, false);
+    if (SceneObject* s = endGameStatus.get())
+        if (auto* r = s->getComponent<MeshRenderer>(); r && endGameTextures.size() > 1)
+            r->material.mainTexture = endGameTextures[1];
+
+    playSfx(timeEndSfx);
+    co_await waitSeconds(1.5);
+    log().info("game is finished");
+    for (SceneObject* o : scene().findAllWithTag("customer"))
+        if (auto* c = o->getComponent<CustomerController>()) c->startRoutine(c->leave());
+    if (totalMoneyMade < requiredBalance) {
+        log().info("better luck next time :((((");
+        playSfx(loseSfx);
+    } else {
+        log().info("We beat the mission :))))");
+        playSfx(winSfx);
+    }
+}
+
+void MainGameController::saveCareerProgress() {
+    int advance = store().getInt("userLevelAdvance");
+    if (advance < store().getInt("careerLevelID")) store().setInt("userLevelAdvance", advance + 1);
+}
+
+void MainGameController::playSfx(const AudioClipPtr& clip) {
+    if (auto* a = object().getComponent<AudioSource>(); a && clip) a->playOneShot(clip);
+}
+
+void MainGameController::playNormalSfx(const AudioClipPtr& clip) {
+    auto* a = object().getComponent<AudioSource>();
+    if (!a) return;
+    a->clip = clip;
+    if (!a->isPlaying() && clip) a->play();
+}
+
+void MainGameController::tutorial() { startRoutine(waitinggg()); }
+
+Routine MainGameController::waitinggg() {
+    co_await waitSeconds(0.5);
+    int s = store().getInt("t_mode");
+    if (s >= 1 && s <= 5) {
+        setShown(tutorialpanel, true);
+        if (SceneObject* h = hand.get())
+            if (auto* anim = h->getComponent<Animation>()) anim->play(std::to_string(s));
+        store().setInt("t_mode", s + 1);
+        store().save();
+    }
+}
+
+void MainGameController::onclick() { setShown(tutorialpanel, false); }
+
+} // namespace ct

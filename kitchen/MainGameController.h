@@ -1,0 +1,101 @@
+#pragma once
+#include "platform/audio/Audio.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/render/Render.h"
+
+#include <string>
+#include <vector>
+
+namespace ct {
+
+class WaiterLevelLink;
+
+// The one controller of a kitchen level, on the object tagged "GameController". Sets the level up
+// from the settings store when created, paces customers into free seats, runs the clock, the
+// money and goal texts, the win check and the tutorial hand. Owns the kitchen's class-wide state,
+// which outlives the scene: each kitchen level's set-up resets what it owns.
+class MainGameController final : public Component {
+public:
+    // --- class-wide kitchen state ---
+    static inline std::string gameMode;
+    static inline int gameTime = 0;
+    static inline int requiredBalance = 0;
+    static inline bool canUseCandy = false;
+    static inline int globalTrashLoss = 15;   // never reset by a level's set-up
+    static inline int totalMoneyMade = 0;
+    static inline bool gameIsFinished = false;
+    // The serving plate: pieces on it and their ids in the order they landed (dispenser ids).
+    static inline int deliveryQueueItems = 0;
+    static inline std::vector<int> deliveryQueueItemsContent;
+    static inline int maxSlotState = 0;       // 6 from the first set-up on
+    static inline bool deliveryQueueIsFull = false;
+    static void resetStatics();
+
+    // --- scene-set ---
+    int freeplayGoalBallance = 10000;
+    std::vector<std::string> customers;          // customer template names
+    std::vector<Vec3> seatPositions;
+    std::vector<Weak<SceneObject>> additionalItems; // in shop order: item i shows "shopItem-<i+1>"
+    Weak<SceneObject> endGamePlane;
+    Weak<SceneObject> endGameStatus;             // carries a MeshRenderer
+    std::vector<TexturePtr> endGameTextures;     // 0 won, 1 time out
+    Weak<SceneObject> nextButton;
+    Weak<SceneObject> moneyText, missionText, timeText; // carry a TextMesh
+    AudioClipPtr timeEndSfx, winSfx, loseSfx;
+    Weak<SceneObject> tutorialpanel;
+    Weak<SceneObject> hand;                      // carries an Animation with clips "1".."5"
+    // Set by the builder of a waiter level's kitchen half before the object is created: customers
+    // then count toward the level's quota, level 1 always orders the first product, nobody asks
+    // for a side item, patience never sends anyone away, and the level plays in free play.
+    bool insideWaiterLevel = false;
+
+    // --- code-set ---
+    int availableTime = 0;
+    std::vector<bool> availableSeatForCustomers; // true = free; sized from seatPositions at set-up
+    std::string remainingTime;
+    int seconds = 0;
+    int minutes = 0;
+    float delay = 0.2f;
+    bool canCreateNewCustomer = false;
+    int counter = 0;
+    std::vector<int> freeSeatIndex;
+
+    void Init();
+    // Rebuilds freeSeatIndex; -1 when a seat is free, 0 when none is.
+    int monitorAvailableSeats();
+    void createCustomer(int seatIndex);
+    Routine reactiveCustomerCreation();
+    void manageClock();
+    void manageGuiTexts();
+    Routine checkGameWinState();
+    void saveCareerProgress();
+    // Career time-out: sends every customer away and plays the verdict; runs once per level.
+    Routine processGameFinish();
+    void playSfx(const AudioClipPtr& clip);
+    void playNormalSfx(const AudioClipPtr& clip);
+    // Starts one tutorial step (a waitinggg routine); called by the stations and the waiter level.
+    void tutorial();
+    Routine waitinggg();
+    // Hides the tutorial panel.
+    void onclick();
+
+    // Customers per kitchen visit for waiter level `level` ("selected").
+    static int customerQuota(int level);
+    // "{0:00} : {1:00}" of r seconds, minutes and seconds truncated toward zero.
+    static std::string formatClock(int r);
+    // The waiter level this kitchen runs inside, if any.
+    WaiterLevelLink* waiterLevel() const;
+
+protected:
+    void onCreated() override;
+    void onStarted() override;
+    void onUpdate() override;
+
+private:
+    Routine allowFirstCustomer();
+    bool m_finishStarted = false;
+};
+
+} // namespace ct
