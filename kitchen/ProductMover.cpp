@@ -1,0 +1,258 @@
+#include "kitchen/ProductMover.h"
+
+#include "kitchen/GrillController.h"
+#include "kitchen/IngredientsController.h"
+#include "kitchen/MainGameController.h"
+#include "kitchen/TrashBinController.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+
+#include <limits>
+
+namespace ct {
+
+namespace {
+
+// Ready and raw pieces must land strictly inside this radius; cooked and burned ones may land on it.
+constexpr float kDropRadius = 1.0f;
+constexpr Color kInReach{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kOutOfReach{1, 1, 1, 1};
+
+void setColor(SceneObject* obj, Color c) {
+    if (!obj) return;
+    if (auto* r = obj->getComponent<MeshRenderer>()) r->material.color = c;
+}
+
+float distanceTo(const SceneObject* obj, const Transform& piece) {
+    return obj ? Vec3::distance(obj->transform().position(), piece.position()) : std::numeric_limits<float>::infinity();
+}
+
+GrillController* grillOf(const Weak<SceneObject>& grill) {
+    SceneObject* g = grill.get();
+    return g ? g->getComponent<GrillController>() : nullptr;
+}
+
+void startTutorialStep(Scene& scene) {
+    if (auto* game = scene.findObjectOfType<MainGameController>()) game->tutorial();
+}
+
+bool is(const Weak<SceneObject>& a, const Weak<SceneObject>& b) {
+    SceneObject* p = a.get();
+    return p && p == b.get();
+}
+
+} // namespace
+
+void ProductMover::onStarted() {
+    isFinished = processFlag = isProcessed = isOverburned = false;
+    canGetDragged = true;
+    minDeliveryDistance = 1.0f;
+    serverPlate = scene().findWithTag("serverPlate");
+    grill = scene().findWithTag("grill");
+    trashBin = scene().findWithTag("trashbin");
+    target = needsProcess ? grill : serverPlate;
+}
+
+void ProductMover::onUpdate() {
+    const Input& in = input();
+    if (in.getMouseButton(0) && canGetDragged) followInputPosition();
+
+    if (IngredientsController::pointerReleased(in) && !isFinished) {
+        canGetDragged = false;
+        if (needsProcess)
+            checkCorrectPlacementOnProcessor();
+        else
+            checkCorrectPlacement();
+        // Gone, or resting on the plate: nothing more to do for this piece.
+        if (object().isDestroyed() || !enabled()) return;
+    }
+
+    if (needsProcess) {
+        auto free = [] { return !MainGameController::deliveryQueueIsFull && !IngredientsController::itemIsInHand; };
+        if (isProcessed && !isOverburned && free()) manageSecondDrag();
+        if (isOverburned && free()) manageDiscard();
+    }
+
+    if (!processFlag || (isProcessed && is(target, serverPlate))) changeTargetsColor(target.get());
+}
+
+void ProductMover::followInputPosition() {
+    if (auto p = IngredientsController::pointerFollowPosition(scene())) transform().setPosition(*p);
+}
+
+void ProductMover::changeTargetsColor(SceneObject* to) {
+    if (!IngredientsController::itemIsInHand || !to) return;
+    setColor(to, distanceTo(to, transform()) < minDeliveryDistance ? kInReach : kOutOfReach);
+}
+
+void ProductMover::checkCorrectPlacement() {
+    SceneObject* plate = serverPlate.get();
+    if (plate && distanceTo(plate, transform()) < kDropRadius)
+        landOnPlate(*plate);
+    else
+        scene().destroy(object());
+    isFinished = true;
+}
+
+void ProductMover::landOnPlate(SceneObject& plate) {
+    int n = MainGameController::deliveryQueueItems;
+    transform().setParent(&plate.transform());
+    transform().setPosition(stackPosition(plate.transform().position(), n));
+    MainGameController::deliveryQueueItems += 1;
+    MainGameController::deliveryQueueItemsContent.push_back(factoryID);
+    setColor(&plate, kOutOfReach);
+    startTutorialStep(scene());
+    setEnabled(false);
+}
+
+void ProductMover::checkCorrectPlacementOnProcessor() {
+    SceneObject* g = grill.get();
+    GrillController* machine = grillOf(grill);
+    if (!machine || !machine->isEmpty) {
+        // One piece at a time: a second raw piece is lost.
+        scene().destroy(object());
+        setColor(g, kOutOfReach);
+        return;
+    }
+    if (distanceTo(g, transform()) < kDropRadius) {
+        transform().setParent(&g->transform());
+        transform().setPosition(grillPosition(g->transform().position()));
+        setColor(g, kOutOfReach);
+        startRoutine(processRawIngredient());
+    } else {
+        scene().destroy(object());
+    }
+    isFinished = true;
+}
+
+void ProductMover::setLook(size_t index) {
+    if (index >= beforeAfterMat.size()) return;
+    if (auto* r = object().getComponentInChildren<MeshRenderer>(true)) r->material = beforeAfterMat[index];
+}
+
+Routine ProductMover::processRawIngredient() {
+    processFlag = true;
+    isProcessed = isOverburned = false;
+    const float cookTime = GrillController::grillTimer;
+    const float keepWarmTime = GrillController::grillKeepWarmTimer;
+    if (auto* machine = grillOf(grill)) {
+        machine->isOn = true;
+        machine->isEmpty = false;
+        machine->playSfx(machine->frySfx);
+    }
+
+    // Cooking runs whatever the player does.
+    for (float t = 0; t < 1;) {
+        t += time().deltaTime / cookTime;
+        co_await nextFrame();
+    }
+    isProcessed = true;
+    isOverburned = false;
+    if (auto* machine = grillOf(grill)) {
+        machine->isWarm = true;
+        machine->playSfx(machine->readySfx);
+    }
+    object().setTag("ingredient");
+    std::string cut = object().name();
+    cut.resize(cut.size() >= 4 ? cut.size() - 4 : 0); // the "-RAW"
+    object().setName(std::move(cut));
+    setLook(1);
+    target = serverPlate;
+    startTutorialStep(scene());
+
+    // Keeping warm: the clock stands still while anything is in hand.
+    for (float v = 0; v < 1;) {
+        if (!IngredientsController::itemIsInHand) v += time().deltaTime / keepWarmTime;
+        co_await nextFrame();
+    }
+    // On the plate by now, or picked up right at this moment: it stays cooked for good.
+    if (object().compareTag("deliveryQueueItem") || IngredientsController::itemIsInHand) co_return;
+
+    isProcessed = isOverburned = true;
+    setLook(2);
+    if (auto* machine = grillOf(grill)) {
+        machine->playSfx(machine->overburnSfx);
+        machine->isEmpty = false;
+        machine->isWarm = false;
+        machine->isOn = true;
+        machine->isOverburned = true;
+    }
+    object().setTag("overburnedIngredient");
+    target = trashBin;
+}
+
+void ProductMover::backOnGrill() {
+    target = grill;
+    if (SceneObject* g = grill.get()) {
+        transform().setParent(&g->transform());
+        transform().setPosition(grillPosition(g->transform().position()));
+    }
+}
+
+void ProductMover::manageSecondDrag() {
+    if (!IngredientsController::dragStartPick(object(), "ingredient")) return;
+    IngredientsController::itemIsInHand = true;
+    target = serverPlate;
+    startRoutine(followInputTimeIndependent());
+}
+
+Routine ProductMover::followInputTimeIndependent() {
+    // The second condition keeps the carry alive through the release frame, in which the
+    // dispensers have already cleared itemIsInHand.
+    while (IngredientsController::itemIsInHand || is(target, serverPlate)) {
+        followInputPosition();
+        if (IngredientsController::pointerReleased(input())) {
+            SceneObject* plate = target.get();
+            if (plate && distanceTo(plate, transform()) <= kDropRadius) {
+                log().infof("Landed on Plate in: {}", time().time);
+                if (auto* machine = grillOf(grill)) {
+                    machine->isEmpty = true;
+                    machine->isWarm = false;
+                    machine->isOn = false;
+                }
+                object().setTag("deliveryQueueItem");
+                if (auto* collider = object().getComponent<Collider>()) collider->setEnabled(false);
+                landOnPlate(*plate);
+                co_return;
+            }
+            backOnGrill(); // still cooked; the keep-warm clock goes on
+        }
+        co_await nextFrame();
+    }
+}
+
+void ProductMover::manageDiscard() {
+    if (!IngredientsController::dragStartPick(object(), "overburnedIngredient")) return;
+    IngredientsController::itemIsInHand = true;
+    target = trashBin;
+    startRoutine(discardIngredient());
+}
+
+Routine ProductMover::discardIngredient() {
+    while (IngredientsController::itemIsInHand || is(target, trashBin)) {
+        followInputPosition();
+        SceneObject* bin = target.get();
+        float d = distanceTo(bin, transform());
+        auto* binController = bin ? bin->getComponent<TrashBinController>() : nullptr;
+        if (binController) binController->updateDoorState(d <= kDropRadius);
+        if (IngredientsController::pointerReleased(input())) {
+            if (binController && d <= kDropRadius) {
+                binController->playSfx(binController->deleteSfx);
+                MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
+                binController->showMoneyLoss(money3dText, MainGameController::globalTrashLoss);
+                if (auto* machine = grillOf(grill)) {
+                    machine->isEmpty = true;
+                    machine->isWarm = false;
+                    machine->isOn = false;
+                    machine->isOverburned = false;
+                }
+                scene().destroy(object());
+                co_return;
+            }
+            backOnGrill(); // still burned, and the grill stays blocked
+        }
+        co_await nextFrame();
+    }
+}
+
+} // namespace ct

@@ -1,0 +1,46 @@
+#include "kitchen/TrashBinController.h"
+
+#include "kitchen/PlateController.h"
+#include "kitchen/TextMeshController.h"
+#include "platform/core/Scene.h"
+
+namespace ct {
+
+void TrashBinController::onCreated() {
+    deliveryPlate = scene().findWithTag("serverPlate");
+    isCloseEnoughToTrashbin = false;
+    updateDoorState(false);
+}
+
+void TrashBinController::checkDistanceToDelivery() {
+    if (!PlateController::canDeliverOrder) return;
+    SceneObject* plate = deliveryPlate.get();
+    if (!plate) return;
+    float d = Vec3::distance(transform().position(), plate->transform().position());
+    isCloseEnoughToTrashbin = d < kPlateReach;
+    updateDoorState(isCloseEnoughToTrashbin);
+}
+
+void TrashBinController::updateDoorState(bool open) {
+    size_t i = open ? 1 : 0;
+    if (i >= state.size()) return;
+    if (auto* r = object().getComponent<MeshRenderer>()) r->material.mainTexture = state[i];
+}
+
+void TrashBinController::playSfx(const AudioClipPtr& clip) {
+    auto* source = object().getComponent<AudioSource>();
+    if (!source) return;
+    source->clip = clip;
+    if (!source->isPlaying()) source->play();
+}
+
+void TrashBinController::showMoneyLoss(const std::string& moneyTextTemplate, int loss) {
+    SceneObject* text = scene().spawn(moneyTextTemplate, transform().position() + Vec3{0, 0, -0.8f}, Quat::identity());
+    if (!text) return; // the spawn has logged the unknown template
+    if (auto* floating = text->getComponent<TextMeshController>())
+        floating->myText = "- $" + std::to_string(loss);
+    else
+        log().errorf("Money text template \"{}\" has no TextMeshController", moneyTextTemplate);
+}
+
+} // namespace ct
