@@ -8,6 +8,7 @@
 // destroy() marks an object: it gets no more hooks and lookups skip it; the flush at the end of
 // the frame runs disabled and destroyed hooks, children first, and frees it. Objects built inside
 // a batch (scene builders, templates) get their created hooks when the batch closes.
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -112,6 +113,8 @@ public:
     Random& random() { return m_random; }
     Input& input() { return m_input; }
     Screen& screen() { return m_screen; }
+    const Clock& clock() const { return m_clock ? *m_clock : m_systemClock; }
+    void setClock(const Clock* clock) { m_clock = clock; } // borrowed; nullptr: the system clock
     SettingsStore& store();
     void setStore(SettingsStore* store) { m_store = store; }
     SceneList& scenes() { return *m_scenes; }
@@ -186,6 +189,8 @@ private:
     Random m_random;
     Input m_input;
     Screen m_screen;
+    Clock m_systemClock;
+    const Clock* m_clock = nullptr;
     SettingsStore* m_store = nullptr;
     std::unique_ptr<SettingsStore> m_ownStore;
     std::unique_ptr<SceneList> m_scenes;

@@ -2,6 +2,7 @@
 // A scene on the headless platform for tests: its own in-memory settings store (or a file store in
 // a temp folder), a manual clock, class-wide game state reset, and the powers of a play script.
 #include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
@@ -21,6 +22,8 @@ public:
     HeadlessDriver& driver() { return m_driver; }
     SettingsStore& store() { return m_scene->store(); }
     Log& log() { return m_scene->log(); }
+    // Starts at 2026-06-01 12:00:00 UTC; game code reads it through scene().clock().
+    ManualClock& clock() { return m_clock; }
 
     void step(int frames = 1) { m_driver.frames(frames); }
     void stepSeconds(double s) { m_driver.runSeconds(s); }
@@ -34,6 +37,7 @@ public:
     void tapKey(Key k);
 
 private:
+    ManualClock m_clock{std::chrono::sys_days{std::chrono::year{2026} / 6 / 1} + std::chrono::hours{12}};
     std::unique_ptr<Scene> m_scene;
     HeadlessDriver m_driver;
 };
