@@ -3,7 +3,10 @@
 #include "app/Autoplay.h"
 #include "app/PlayScript.h"
 #include "app/ScriptHooks.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Ui.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SettingsStore.h"
@@ -32,6 +35,41 @@ private:
     HeadlessDriver m_driver;
 };
 
+// The window loop: events in, one step, draw, show, sleep to the frame rate. Input written by a
+// play script between frames goes through the same driver as headless.
+class WindowHost final : public FrameHost {
+public:
+    WindowHost(Scene& scene, SdlBackend& backend) : m_driver(scene), m_backend(backend) {}
+    void frame() override {
+        if (!m_backend.pollEvents()) m_driver.scene().requestQuit();
+        m_driver.scene().step(m_dt);
+        m_backend.render();
+        m_backend.present();
+        m_dt = m_backend.pace();
+    }
+    HeadlessDriver& driver() override { return m_driver; }
+
+private:
+    HeadlessDriver m_driver;
+    SdlBackend& m_backend;
+    float m_dt = 1.0f / 50.0f;
+};
+
+void wireScriptHooks() {
+    ScriptHooks& h = scriptHooks();
+    h.uiCenter = [](SceneObject& o) { return ui::screenCenterOf(o); };
+    h.uiText = [](SceneObject& o) { return ui::textOf(o); };
+    h.click = [](FrameHost& host, const std::string& name, std::string& error) {
+        auto p = ui::clickPoint(host.scene(), name, &error);
+        if (!p) return false;
+        host.driver().press(*p);
+        host.frame();
+        host.driver().release();
+        host.frame();
+        return true;
+    };
+}
+
 void printErr(const std::string& s) {
     std::fprintf(stderr, "countertop: %s\n", s.c_str());
 }
@@ -44,15 +82,27 @@ int runApp(const Options& o) {
         return 1;
     }
     bool headless = o.headless;
-    if (!headless) {
-        // The window backend is not part of this build yet: say so and play headless.
-        std::printf("No window backend available: running headless.\n");
+    if (!headless && !SdlBackend::displayAvailable()) {
         if (!o.screenshot.empty()) {
-            printErr("--screenshot needs a window, which this build cannot open");
+            printErr("--screenshot needs a window, and no display was found (set DISPLAY or run under Xvfb)");
             return 1;
         }
+        std::printf("No display found: running headless.\n");
         headless = true;
     }
+    // With nothing asked for, the game shows its kitchen; headless, the built-in player plays it.
+    bool demo = o.scene.empty() && o.script.empty() && !o.frames && !o.seconds && !o.autoplay;
+    Options run = o;
+    if (demo && headless) {
+        run.scene = "Game-tavo";
+        run.autoplay = true;
+        run.seconds = 60;
+        std::printf("Playing the built-in demo headless for 60 s.\n");
+    } else if (demo) {
+        run.scene = "Game-tavo";
+    }
+    std::fflush(stdout);
+    wireScriptHooks();
 
     std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
     std::error_code ec;
@@ -77,8 +127,11 @@ int runApp(const Options& o) {
         printErr("the build list is empty");
         return 1;
     }
-    if (!o.scene.empty() && !scene.scenes().contains(o.scene)) {
-        printErr("unknown scene \"" + o.scene + "\"; the build list has:");
+    if (!run.scene.empty() && !scene.scenes().contains(run.scene)) {
+        if (demo) run.scene.clear(), run.autoplay = false; // a build without the kitchen shows its first scene
+    }
+    if (!run.scene.empty() && !scene.scenes().contains(run.scene)) {
+        printErr("unknown scene \"" + run.scene + "\"; the build list has:");
         for (int i = 0; i < scene.scenes().count(); ++i) std::fprintf(stderr, "  %d %s\n", i, scene.scenes().nameAt(i).c_str());
         return 1;
     }
@@ -92,16 +145,38 @@ int runApp(const Options& o) {
         }
     }
 
-    HeadlessHost host(scene, o.dt);
+    SdlBackend backend;
+    std::unique_ptr<FrameHost> hostPtr;
+    if (headless) {
+        hostPtr = std::make_unique<HeadlessHost>(scene, o.dt);
+    } else {
+        WindowConfig config;
+        if (o.windowWidth != 1280 || o.windowHeight != 720 || !o.screenshot.empty()) {
+            config.width = o.windowWidth;
+            config.height = o.windowHeight;
+            config.remember = o.screenshot.empty();
+        }
+        if (o.fullscreen) config.fullscreen = true;
+        std::string error;
+        if (!backend.open(scene, config, &error)) {
+            printErr("cannot open the window: " + error);
+            return 1;
+        }
+        hostPtr = std::make_unique<WindowHost>(scene, backend);
+        std::string audioError;
+        bool audio = AudioMixer::openDevice(&audioError);
+        if (!audioError.empty()) scene.log().error(audio ? "Sound: " + audioError : "Sound is off: " + audioError);
+    }
+    FrameHost& host = *hostPtr;
     scene.scenes().loadNow(scene.scenes().nameAt(0));
     host.frame();
-    if (!o.scene.empty() && scene.scenes().activeName() != o.scene) {
-        scene.scenes().load(o.scene);
-        for (int i = 0; i < 100 && scene.scenes().activeName() != o.scene; ++i) host.frame();
+    if (!run.scene.empty() && scene.scenes().activeName() != run.scene) {
+        scene.scenes().load(run.scene);
+        for (int i = 0; i < 100 && scene.scenes().activeName() != run.scene; ++i) host.frame();
     }
 
     int status = 0;
-    if (o.autoplay) {
+    if (run.autoplay) {
         std::string error;
         if (!startAutoplay(scene, error)) {
             printErr(error);
@@ -115,20 +190,28 @@ int runApp(const Options& o) {
         }
     }
     if (status == 0) {
-        if (o.frames) {
-            while (static_cast<long>(scene.time().frameCount) < *o.frames && !scene.quitRequested()) host.frame();
-        } else if (o.seconds) {
-            while (scene.time().unscaledTime + 1e-6 < *o.seconds && !scene.quitRequested()) host.frame();
-        } else if (o.autoplay) {
+        if (run.frames) {
+            while (static_cast<long>(scene.time().frameCount) < *run.frames && !scene.quitRequested()) host.frame();
+        } else if (run.seconds) {
+            while (scene.time().unscaledTime + 1e-6 < *run.seconds && !scene.quitRequested()) host.frame();
+        } else if (run.autoplay) {
             // A level ends by itself; the cap guards against a level that cannot end.
             while (!autoplayFinished(scene) && scene.time().unscaledTime < 3600 && !scene.quitRequested()) host.frame();
-        } else if (o.script.empty()) {
-            // No limit asked: the built-in demo plays for a while.
-            while (scene.time().unscaledTime + 1e-6 < 30 && !scene.quitRequested()) host.frame();
+        } else if (!headless && run.script.empty()) {
+            // A window stays until the player closes it.
+            while (!scene.quitRequested()) host.frame();
+        }
+    }
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!backend.saveScreenshot(o.screenshot, &error)) {
+            printErr("cannot write the screenshot: " + error);
+            status = 1;
         }
     }
 
     scene.notifyApplicationQuit();
+    if (AudioMixer::deviceOpen()) AudioMixer::closeDevice();
     if (!store.save()) scene.log().error("Settings store: could not save: " + store.lastError());
     if (o.dumpStore) std::printf("%s\n", store.toJson().c_str());
     std::fflush(stdout);

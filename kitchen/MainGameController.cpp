@@ -46,10 +46,10 @@ int MainGameController::customerQuota(int level) {
 }
 
 std::string MainGameController::formatClock(int r) {
-    // C++ division truncates toward zero, as the clock wants: -5 s gives 00 : -05.
-    int m = r / 60;
-    int s = r % 60;
-    return fmt::format("{:02} : {:02}", m, s);
+    // C++ division truncates toward zero, as the clock wants; each part shows at least two
+    // digits after its sign, so -5 s gives 00 : -05.
+    auto part = [](int v) { return fmt::format("{}{:02}", v < 0 ? "-" : "", v < 0 ? -v : v); };
+    return part(r / 60) + " : " + part(r % 60);
 }
 
 WaiterLevelLink* MainGameController::waiterLevel() const { return scene().findObjectOfType<WaiterLevelLink>(); }
@@ -157,6 +157,7 @@ void MainGameController::manageClock() {
         double left = availableTime - t;
         gameTime = static_cast<int>(left);
         r = static_cast<int>(std::ceil(left));
+        m_clockRunOut = r <= 0;
     } else {
         return;
     }
@@ -186,8 +187,9 @@ Routine MainGameController::checkGameWinState() {
                          static_cast<float>(time().timeSinceLevelLoad));
         setShown(nextButton, true);
     } else if (gameMode == "CAREER" && gameTime <= 0) {
-        // Time is up with the goal unmet: the level ends once, as a loss.
-        if (!m_finishStarted) {
+        // In the last second the level can no longer be won; once the clock reaches 00 : 00 it
+        // ends, once.
+        if (m_clockRunOut && !m_finishStarted) {
             m_finishStarted = true;
             startRoutine(processGameFinish());
         }

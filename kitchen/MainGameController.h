@@ -96,6 +96,7 @@ protected:
 private:
     Routine allowFirstCustomer();
     bool m_finishStarted = false;
+    bool m_clockRunOut = false; // the career clock has reached 00 : 00
 };
 
 } // namespace ct

@@ -51,6 +51,18 @@ void ProductMover::onStarted() {
     grill = scene().findWithTag("grill");
     trashBin = scene().findWithTag("trashbin");
     target = needsProcess ? grill : serverPlate;
+    m_size = transform().lossyScale();
+}
+
+void ProductMover::attachTo(SceneObject& parent) {
+    Transform& t = transform();
+    t.setParent(&parent.transform());
+    Vec3 ps = parent.transform().lossyScale();
+    auto along = [&](Vec3 axis) {
+        float stretch = Vec3::scale(ps, t.localRotation * axis).length();
+        return stretch > 1e-6f ? 1 / stretch : 1.0f;
+    };
+    t.localScale = {m_size.x * along(Vec3::right()), m_size.y * along(Vec3::up()), m_size.z * along(Vec3::forward())};
 }
 
 void ProductMover::onUpdate() {
@@ -96,7 +108,7 @@ void ProductMover::checkCorrectPlacement() {
 
 void ProductMover::landOnPlate(SceneObject& plate) {
     int n = MainGameController::deliveryQueueItems;
-    transform().setParent(&plate.transform());
+    attachTo(plate);
     transform().setPosition(stackPosition(plate.transform().position(), n));
     MainGameController::deliveryQueueItems += 1;
     MainGameController::deliveryQueueItemsContent.push_back(factoryID);
@@ -115,7 +127,7 @@ void ProductMover::checkCorrectPlacementOnProcessor() {
         return;
     }
     if (distanceTo(g, transform()) < kDropRadius) {
-        transform().setParent(&g->transform());
+        attachTo(*g);
         transform().setPosition(grillPosition(g->transform().position()));
         setColor(g, kOutOfReach);
         startRoutine(processRawIngredient());
@@ -184,7 +196,7 @@ Routine ProductMover::processRawIngredient() {
 void ProductMover::backOnGrill() {
     target = grill;
     if (SceneObject* g = grill.get()) {
-        transform().setParent(&g->transform());
+        attachTo(*g);
         transform().setPosition(grillPosition(g->transform().position()));
     }
 }
@@ -204,7 +216,7 @@ Routine ProductMover::followInputTimeIndependent() {
         if (IngredientsController::pointerReleased(input())) {
             SceneObject* plate = target.get();
             if (plate && distanceTo(plate, transform()) <= kDropRadius) {
-                log().infof("Landed on Plate in: {}", time().time);
+                log().infof("Landed on Plate in: {}", static_cast<float>(time().time));
                 if (auto* machine = grillOf(grill)) {
                     machine->isEmpty = true;
                     machine->isWarm = false;
@@ -215,7 +227,10 @@ Routine ProductMover::followInputTimeIndependent() {
                 landOnPlate(*plate);
                 co_return;
             }
-            backOnGrill(); // still cooked; the keep-warm clock goes on
+            // Still cooked; the keep-warm clock goes on. The carry ends here, so that a pick in
+            // the very next frame starts the only one.
+            backOnGrill();
+            co_return;
         }
         co_await nextFrame();
     }
@@ -250,6 +265,7 @@ Routine ProductMover::discardIngredient() {
                 co_return;
             }
             backOnGrill(); // still burned, and the grill stays blocked
+            co_return;
         }
         co_await nextFrame();
     }

@@ -48,9 +48,14 @@ private:
     Routine processRawIngredient();
     Routine followInputTimeIndependent();
     Routine discardIngredient();
+    // Makes the piece a child of `parent` keeping its place, turn and size on screen, also under
+    // a parent scaled unevenly (the piece is turned, so its axes meet other parent axes).
+    void attachTo(SceneObject& parent);
     void landOnPlate(SceneObject& plate);
     void backOnGrill();
     void setLook(size_t index);
+
+    Vec3 m_size = Vec3::one(); // world lengths of the piece's own axes, taken at its start
 };
 
 } // namespace ct

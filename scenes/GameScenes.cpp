@@ -3,15 +3,26 @@
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
+#include "scenes/KitchenBuilder.h"
 #include "shell/UserDataManager.h"
+#include "kitchen/CoffeeMakerController.h"
+#include "kitchen/GrillController.h"
+#include "kitchen/MainGameController.h"
 
 namespace ct {
 
 void registerGameScenes(Scene& scene) {
     SceneList& list = scene.scenes();
     list.add("Game_loading1", buildBootScene);
+    list.add("Game-tavo", buildGameTavoScene);
+    registerKitchenTemplates(scene);
 }
 
-void resetGameStatics() { UserDataManager::resetStatics(); }
+void resetGameStatics() {
+    UserDataManager::resetStatics();
+    MainGameController::resetStatics();
+    GrillController::resetStatics();
+    CoffeeMakerController::resetStatics();
+}
 
 } // namespace ct

@@ -1,9 +1,15 @@
 #pragma once
 // Clips animate an object's transform and material values over time; a player plays them by name
 // and a state machine picks clips from bool parameters. Time is scaled (stands still when paused).
+// play() and a state's entry apply the clip's first pose at once; each per-frame step then
+// advances scaled time, fires the events whose time it passes (those at 0 on the first step,
+// in the clip's event order), and applies the pose. A clip that does not loop holds its last pose
+// and stops. Colour curves act on the target's MeshRenderer material, else its TextMesh colour;
+// curves whose path names no object are skipped.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,7 +57,7 @@ using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
 class Animation final : public Component {
 public:
     void addClip(AnimationClipPtr clip);
-    bool play(const std::string& name); // false (and a log line) for an unknown clip
+    bool play(const std::string& name); // false (and a log line) for an unknown clip; restarts a playing one
     void stop();
     bool isPlaying() const;
     bool isPlaying(const std::string& name) const;
@@ -67,9 +73,15 @@ private:
     std::string m_current;
     float m_time = 0;
     bool m_playing = false;
+    bool m_fresh = false;  // no step since play(): events at time 0 still due
+    uint64_t m_serial = 0; // counts play() and stop(), so an event's own play() wins
 };
 
 // A state machine over clips: each state plays a clip; transitions fire on bool parameters.
+// The default state (the first added unless set) is entered when the component starts. Each
+// per-frame step first takes the first transition, in the order added, whose source matches and
+// whose parameter holds its value (an any-state transition never re-enters its own target), then
+// plays the state's clip. Unknown parameters read false.
 class Animator final : public Component {
 public:
     struct Transition {
@@ -97,6 +109,8 @@ private:
     std::string m_state;
     std::string m_default;
     float m_time = 0;
+    bool m_fresh = false;
+    uint64_t m_serial = 0; // counts state entries
 };
 
 // Applies a clip at time t to `root` (used by both players).

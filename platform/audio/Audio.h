@@ -26,8 +26,36 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 // The game's synthesised clips by name: "click", "pickup", "sizzle", "ding", "burn", "trash",
 // "coins", "win", "lose", "music", "tick", ... Unknown names give nullptr.
+//   click      25 ms button tap            pickup     a piece or item taken (rising blip)
+//   sizzle     2 s grill fry, loops        ding       bell: a piece is cooked, an order is ready
+//   burn       fizzling buzz, burned piece trash      thud and rattle into the bin
+//   coins      money earned, checkout      win, lose  end-of-level jingles (about 1.9 s)
+//   music      16 s cheerful tune (melody, chords, bass, light percussion), loops
+//   tick       4 s stopwatch tick-tock, loops
+//   pour       coffee maker pouring        pop        a customer arrives
+//   whoosh     a swipe                     error      wrong order, refused action
+//   footstep1, footstep2  footstep variants  timeup   countdown-over alarm
+// The loops join without a click. Each clip is made once, on first request, and shared; every
+// sample stays within [-0.8, 0.8].
 AudioClipPtr builtinClip(const std::string& name);
+// Every name builtinClip knows, in the order above.
+const std::vector<std::string>& builtinClipNames();
 
+// Plays clips for its object, on unscaled time: the time scale (a paused game) does not hold
+// sounds back. The rules:
+//   - play() starts `clip` from its start, cutting off the clip it played. `clip` and `loop` are
+//     taken at that moment: assigning another clip while one plays changes nothing until the
+//     next play(). play() with no clip only stops.
+//   - isPlaying() and time() describe that main clip only. playOneShot() sounds play over it,
+//     each to its own end, and never show in isPlaying(); stop() silences them too.
+//   - a looping clip plays until stopped; any other ends after its length.
+//   - pause() holds the main clip where it is (isPlaying() false); unPause() goes on from there.
+//     Both do nothing in the wrong state; play() after pause() restarts.
+//   - a disabled source, or one on an inactive object, is silent: switching it off stops all it
+//     plays, coming back on does not resume, and play()/playOneShot() do nothing while it is
+//     off. `playOnAwake` plays `clip` each time the source comes on.
+//   - what is heard: volume (clamped to 0..1) x (mute ? 0 : 1) x the one-shot's scale x the
+//     global volume. Changes to volume and mute reach the device at the end of the frame.
 class AudioSource final : public Component {
 public:
     AudioClipPtr clip;
@@ -51,12 +79,21 @@ protected:
 
 private:
     friend class AudioMixer;
-    double m_startedAt = -1;    // unscaled time of play(); < 0: stopped
+    void stopMain();
+    double now() const;
+
+    AudioClipPtr m_playing;     // the clip play() started
+    bool m_looping = false;     // `loop` as it was at play()
+    double m_startedAt = -1;    // unscaled time of play(), moved on by unPause(); < 0: stopped
     double m_pausedAt = -1;
     uint64_t m_voice = 0;       // the mixer's voice for the clip, 0: none
 };
 
 // Scene-wide: global volume and the device (a real one when the window backend opened it).
+// The global volume (0..1, default 1) multiplies every source of the scene, kept ones included.
+// 0 mutes the whole game while sources run on (the pause menu's rule: setGlobalVolume(scene, 0)
+// to pause, 1 to resume, and what plays is heard again where it has got to). Values outside 0..1
+// are clamped; NaN is refused with a log line and the volume kept.
 class AudioMixer;
 float globalVolume(Scene& scene);
 void setGlobalVolume(Scene& scene, float v);

@@ -2,7 +2,15 @@
 
 #include "platform/core/Scene.h"
 
+#include <algorithm>
+
 namespace ct {
+
+namespace {
+// A zero-sized screen (minimised window) still maps points without dividing by zero.
+float screenWidth(const Screen& s) { return static_cast<float>(std::max(1, s.width)); }
+float screenHeight(const Screen& s) { return static_cast<float>(std::max(1, s.height)); }
+} // namespace
 
 Camera* Camera::main(Scene& scene) {
     for (SceneObject* o : scene.findAllWithTag("MainCamera"))
@@ -27,8 +35,8 @@ Mat4 Camera::projection() const {
 
 Ray Camera::screenPointToRay(Vec2 screen) const {
     Screen& s = scene().screen();
-    float nx = screen.x / static_cast<float>(s.width) * 2.0f - 1.0f;
-    float ny = screen.y / static_cast<float>(s.height) * 2.0f - 1.0f;
+    float nx = screen.x / screenWidth(s) * 2.0f - 1.0f;
+    float ny = screen.y / screenHeight(s) * 2.0f - 1.0f;
     const Transform& t = transform();
     Quat rot = t.rotation();
     Vec3 pos = t.position();
@@ -57,13 +65,13 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
         nx = local.x / (z * tanHalf * aspect());
         ny = local.y / (z * tanHalf);
     }
-    return {(nx + 1.0f) * 0.5f * static_cast<float>(s.width), (ny + 1.0f) * 0.5f * static_cast<float>(s.height), local.z};
+    return {(nx + 1.0f) * 0.5f * screenWidth(s), (ny + 1.0f) * 0.5f * screenHeight(s), local.z};
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     Screen& s = scene().screen();
-    float nx = screen.x / static_cast<float>(s.width) * 2.0f - 1.0f;
-    float ny = screen.y / static_cast<float>(s.height) * 2.0f - 1.0f;
+    float nx = screen.x / screenWidth(s) * 2.0f - 1.0f;
+    float ny = screen.y / screenHeight(s) * 2.0f - 1.0f;
     const Transform& t = transform();
     Vec3 local;
     if (orthographic) {

@@ -1,0 +1,418 @@
+#include "app/KitchenAutoplayer.h"
+
+#include "kitchen/CandyController.h"
+#include "kitchen/CoffeeMakerController.h"
+#include "kitchen/CustomerController.h"
+#include "kitchen/GrillController.h"
+#include "kitchen/IngredientsController.h"
+#include "kitchen/MainGameController.h"
+#include "kitchen/PlateController.h"
+#include "kitchen/ProductMover.h"
+#include "kitchen/SideRequestMover.h"
+#include "kitchen/SideRequestsController.h"
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ct {
+
+namespace {
+
+constexpr float kStep = 0.45f;       // world units per frame while dragging: a carried plate stays under the finger
+constexpr int kMinMoveFrames = 6;
+constexpr int kMaxMoveFrames = 40;
+constexpr int kSettleFrames = 3;     // the release is seen one frame late; then one to watch the result
+constexpr int kMaxHoldFrames = 250;  // waiting for passers-by to clear the drop point
+constexpr float kCandyBelow = 0.3f;  // of full patience
+constexpr float kPlateReach = 1.0f;  // what the customers measure
+constexpr float kItemReach = 2.0f;
+constexpr float kPassByMargin = 0.5f;
+constexpr double kEndGrace = 2.0;    // the time-out sequence sends customers away after 1.5 s
+
+bool isPrefix(const std::vector<int>& part, const std::vector<int>& whole) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+std::vector<CustomerController*> seatedCustomers(Scene& scene) {
+    std::vector<CustomerController*> out;
+    for (SceneObject* o : scene.findAllWithTag("customer"))
+        if (auto* c = o->getComponent<CustomerController>(); c && c->isOnSeat && !c->isLeaving) out.push_back(c);
+    return out;
+}
+
+bool waiting(const CustomerController* c) {
+    return c && c->isOnSeat && !c->isLeaving && !c->object().isDestroyed();
+}
+
+IngredientsController* dispenserFor(Scene& scene, int id) {
+    for (auto* d : scene.findObjectsOfType<IngredientsController>())
+        if (d->factoryID == id && d->enabled()) return d;
+    return nullptr;
+}
+
+SideRequestsController* sideDispenserFor(Scene& scene, int id) {
+    for (auto* d : scene.findObjectsOfType<SideRequestsController>())
+        if (d->sideReqID == id && d->enabled()) return d;
+    return nullptr;
+}
+
+// A raw piece lying on the grill: cooking, cooked or burned.
+ProductMover* pieceOnGrill(Scene& scene) {
+    for (auto* p : scene.findObjectsOfType<ProductMover>())
+        if (p->enabled() && p->needsProcess && p->processFlag && !p->object().isDestroyed()) return p;
+    return nullptr;
+}
+
+// A raw side item in the coffee maker: processing or processed, waiting.
+SideRequestMover* itemInMachine(Scene& scene) {
+    for (auto* m : scene.findObjectsOfType<SideRequestMover>())
+        if (m->enabled() && m->needsProcess && m->processFlag && !m->object().isDestroyed()) return m;
+    return nullptr;
+}
+
+Vec3 positionOf(const SceneObject* o) { return o ? o->transform().position() : Vec3{}; }
+
+} // namespace
+
+void KitchenAutoplayer::PointerFeed::onTriggerPhase() {
+    if (KitchenAutoplayer* p = player.get(); p && p->isActiveAndEnabled()) p->feedPointer();
+}
+
+void KitchenAutoplayer::onCreated() { scene().service<PointerFeed>().player = this; }
+
+bool KitchenAutoplayer::levelEnded() const {
+    if (!scene().findObjectOfType<MainGameController>()) return true; // no kitchen to play
+    if (MainGameController::gameIsFinished) return true;
+    return MainGameController::gameMode == "FREEPLAY" &&
+           MainGameController::totalMoneyMade >= MainGameController::requiredBalance;
+}
+
+bool KitchenAutoplayer::finished() const {
+    return levelEnded() && m_endedAt >= 0 && time().time - m_endedAt >= kEndGrace;
+}
+
+// --- the pointer ---
+
+Vec2 KitchenAutoplayer::screen(Vec3 world) const {
+    Camera* cam = Camera::main(scene());
+    if (!cam) return m_pointer;
+    Vec3 p = cam->worldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
+void KitchenAutoplayer::press(Vec2 p) {
+    Input& in = scene().input();
+    m_pointer = p;
+    in.mousePosition = p;
+    in.mouseButtonDown(0);
+    in.touchDown(0, p);
+    m_down = true;
+}
+
+void KitchenAutoplayer::move(Vec2 p) {
+    Input& in = scene().input();
+    // A finger that holds still reports no movement, so nothing is picked again under it.
+    if (std::abs(p.x - m_pointer.x) < 0.5f && std::abs(p.y - m_pointer.y) < 0.5f) return;
+    m_pointer = p;
+    in.mousePosition = p;
+    if (m_down) in.touchMove(0, p);
+}
+
+void KitchenAutoplayer::release() {
+    Input& in = scene().input();
+    in.mouseButtonUp(0);
+    in.touchUp(0, m_pointer);
+    m_down = false;
+}
+
+// --- one frame ---
+
+void KitchenAutoplayer::feedPointer() {
+    if (levelEnded()) {
+        if (m_endedAt < 0) {
+            m_endedAt = time().time;
+            log().infof("Autoplay: the level has ended ({} drags: {} plates served, {} binned, {} side items, "
+                        "{} candies, {} candy purchases, {} burned pieces binned)",
+                        m_tally.gestures, m_tally.platesDelivered, m_tally.platesBinned, m_tally.sideItemsCarried,
+                        m_tally.candiesGiven, m_tally.candyPurchases, m_tally.burnedBinned);
+        }
+        if (m_down) release();
+        m_phase = Phase::Idle;
+        return;
+    }
+    if (scene().timeScale() <= 0) return; // paused: hands off
+
+    if (SceneObject* t = m_gesture.toObject.get()) m_gesture.to = t->transform().position();
+    switch (m_phase) {
+    case Phase::Idle:
+        plan();
+        return;
+    case Phase::Moving: {
+        ++m_frame;
+        float u = static_cast<float>(m_frame) / static_cast<float>(m_gesture.moveFrames);
+        move(Vec2::lerp(m_fromScreen, screen(m_gesture.to), std::min(u, 1.0f)));
+        if (m_frame >= m_gesture.moveFrames) {
+            m_phase = Phase::Holding;
+            m_frame = 0;
+        }
+        return;
+    }
+    case Phase::Holding:
+        move(screen(m_gesture.to));
+        if (++m_frame >= m_gesture.holdFrames && (m_frame > kMaxHoldFrames || !releaseBlocked())) {
+            release();
+            switch (m_gesture.kind) {
+            case Kind::Plate: ++m_tally.platesDelivered; break;
+            case Kind::PlateToBin: ++m_tally.platesBinned; break;
+            case Kind::SideItem: ++m_tally.sideItemsCarried; break;
+            case Kind::Candy: ++m_tally.candiesGiven; break;
+            case Kind::BuyCandy: ++m_tally.candyPurchases; break;
+            case Kind::Burned: ++m_tally.burnedBinned; break;
+            case Kind::Piece: break;
+            }
+            m_phase = Phase::Settling;
+            m_frame = 0;
+        }
+        return;
+    case Phase::Settling:
+        if (++m_frame >= kSettleFrames) {
+            m_phase = Phase::Idle;
+            plan();
+        }
+        return;
+    }
+}
+
+void KitchenAutoplayer::start(const Gesture& g) {
+    m_gesture = g;
+    if (g.kind != Kind::BuyCandy) {
+        Vec3 d = g.to - g.from;
+        float dist = std::sqrt(d.x * d.x + d.y * d.y);
+        m_gesture.moveFrames = std::clamp(static_cast<int>(std::ceil(dist / kStep)), kMinMoveFrames, kMaxMoveFrames);
+    }
+    m_fromScreen = screen(g.from);
+    press(m_fromScreen);
+    m_phase = m_gesture.moveFrames > 0 ? Phase::Moving : Phase::Holding;
+    m_frame = 0;
+    ++m_tally.gestures;
+}
+
+// Another customer (walking in, leaving, or seated) within its measuring radius of the drop
+// point would take what is meant for the receiver, if it comes later in the tag lookup.
+bool KitchenAutoplayer::releaseBlocked() const {
+    if (m_gesture.reach <= 0) return false;
+    Vec3 p = m_gesture.to;
+    p.z = IngredientsController::kDragDepth;
+    SceneObject* receiver = m_gesture.receiver.get();
+    for (SceneObject* o : scene().findAllWithTag("customer")) {
+        if (o == receiver) continue;
+        float d = Vec3::distance(o->transform().position(), p);
+        if (auto* c = o->getComponent<CustomerController>())
+            if (SceneObject* bubble = c->requestBubble.get()) d = std::min(d, Vec3::distance(bubble->transform().position(), p));
+        if (d < m_gesture.reach + kPassByMargin) return true;
+    }
+    return false;
+}
+
+// --- deciding ---
+
+bool KitchenAutoplayer::plan() {
+    if (!scene().findObjectOfType<MainGameController>()) return false;
+    // A burned piece blocks the grill: into the bin with it.
+    if (SceneObject* burned = scene().findWithTag("overburnedIngredient"); burned && !MainGameController::deliveryQueueIsFull) {
+        if (SceneObject* bin = scene().findWithTag("trashbin")) {
+            Gesture g;
+            g.kind = Kind::Burned;
+            g.from = positionOf(burned);
+            g.to = positionOf(bin);
+            start(g);
+            return true;
+        }
+    }
+    return planCandy() || planSideItems() || planOrder();
+}
+
+bool KitchenAutoplayer::planCandy() {
+    auto* jar = scene().findObjectOfType<CandyController>();
+    if (!jar || !jar->enabled()) return false;
+    CustomerController* needy = nullptr;
+    for (CustomerController* c : seatedCustomers(scene()))
+        if (c->currentCustomerPatience < kCandyBelow * c->customerPatience &&
+            (!needy || c->currentCustomerPatience < needy->currentCustomerPatience))
+            needy = c;
+    if (!needy) return false;
+    // Its order is complete on the plate: serving it is quicker than a candy.
+    if (needy == m_order.get() && needy->productIngredientsIDs == MainGameController::deliveryQueueItemsContent &&
+        !needy->mainOrderIsFulfilled)
+        return false;
+
+    Gesture g;
+    if (CandyController::availableCandy >= 1) {
+        if (!jar->canCreate) return false;
+        g.kind = Kind::Candy;
+        g.from = jar->transform().position();
+        g.toObject = &needy->object();
+        g.to = needy->transform().position();
+        g.receiver = &needy->object();
+        g.reach = kItemReach;
+        start(g);
+        return true;
+    }
+    SceneObject* button = jar->buyMoreCandyBtn.get();
+    if (!button || !button->activeInHierarchy() || MainGameController::totalMoneyMade < CandyController::kPurchaseThreshold)
+        return false;
+    g.kind = Kind::BuyCandy;
+    g.from = g.to = button->transform().position();
+    g.moveFrames = 0;
+    g.holdFrames = 1;
+    start(g);
+    return true;
+}
+
+bool KitchenAutoplayer::planSideItems() {
+    std::vector<CustomerController*> wanting;
+    for (CustomerController* c : seatedCustomers(scene()))
+        if (c->customerSideReq != -1 && !c->sideRequestIsFulfilled) wanting.push_back(c);
+    std::sort(wanting.begin(), wanting.end(), [](const CustomerController* a, const CustomerController* b) {
+        return a->currentCustomerPatience < b->currentCustomerPatience;
+    });
+
+    SideRequestMover* inMachine = itemInMachine(scene());
+    SideRequestsController* rawDispenser = nullptr;
+    for (CustomerController* c : wanting) {
+        const int id = c->customerSideReq + 1;
+        SideRequestsController* d = sideDispenserFor(scene(), id);
+        if (!d) continue;
+        Gesture g;
+        g.kind = Kind::SideItem;
+        g.toObject = &c->object();
+        g.to = c->transform().position();
+        g.receiver = &c->object();
+        g.reach = kItemReach;
+        if (!d->needsProcess) {
+            if (!d->canCreate) continue;
+            g.from = d->transform().position();
+            start(g);
+            return true;
+        }
+        if (inMachine && inMachine->isProcessed && inMachine->sideReqID == id) {
+            g.from = inMachine->transform().position();
+            start(g);
+            return true;
+        }
+        if (!rawDispenser) rawDispenser = d;
+    }
+    // Someone waits for a drink the machine makes, and the machine is free.
+    SceneObject* machineObj = scene().findWithTag("coffeeMaker");
+    auto* machine = machineObj ? machineObj->getComponent<CoffeeMakerController>() : nullptr;
+    if (rawDispenser && !inMachine && machine && machine->isEmpty && rawDispenser->canCreate) {
+        Gesture g;
+        g.kind = Kind::Piece;
+        g.from = rawDispenser->transform().position();
+        g.to = machineObj->transform().position();
+        start(g);
+        return true;
+    }
+    return false;
+}
+
+CustomerController* KitchenAutoplayer::orderTarget() {
+    const auto& onPlate = MainGameController::deliveryQueueItemsContent;
+    auto serveable = [&](const CustomerController* c) {
+        if (!waiting(c) || c->mainOrderIsFulfilled || c->isOnlyAskingForDrink) return false;
+        if (!isPrefix(onPlate, c->productIngredientsIDs)) return false;
+        for (int id : c->productIngredientsIDs)
+            if (!dispenserFor(scene(), id)) return false;
+        return true;
+    };
+    if (CustomerController* c = m_order.get(); c && serveable(c)) return c;
+    CustomerController* best = nullptr;
+    for (CustomerController* c : seatedCustomers(scene()))
+        if (serveable(c) && (!best || c->currentCustomerPatience < best->currentCustomerPatience)) best = c;
+    m_order = best;
+    return best;
+}
+
+bool KitchenAutoplayer::planOrder() {
+    SceneObject* plate = scene().findWithTag("serverPlate");
+    if (!plate) return false;
+    const auto& onPlate = MainGameController::deliveryQueueItemsContent;
+    CustomerController* c = orderTarget();
+    if (!c) {
+        // What lies on the plate suits nobody who is waiting: bin it and start again.
+        bool someoneWaits = false;
+        for (CustomerController* w : seatedCustomers(scene())) someoneWaits = someoneWaits || !w->mainOrderIsFulfilled;
+        SceneObject* bin = scene().findWithTag("trashbin");
+        if (someoneWaits && bin && !onPlate.empty() && PlateController::canDeliverOrder) {
+            Gesture g;
+            g.kind = Kind::PlateToBin;
+            g.from = plate->transform().position();
+            g.to = bin->transform().position();
+            start(g);
+            return true;
+        }
+        return false;
+    }
+
+    const auto& recipe = c->productIngredientsIDs;
+    const size_t n = onPlate.size();
+    if (n == recipe.size()) {
+        if (!PlateController::canDeliverOrder || MainGameController::deliveryQueueItems <= 0) return false;
+        Gesture g;
+        g.kind = Kind::Plate;
+        g.from = plate->transform().position();
+        g.toObject = &c->object();
+        g.to = c->transform().position();
+        g.receiver = &c->object();
+        g.reach = kPlateReach;
+        start(g);
+        return true;
+    }
+
+    SceneObject* grillObj = scene().findWithTag("grill");
+    auto* grill = grillObj ? grillObj->getComponent<GrillController>() : nullptr;
+    ProductMover* onGrill = pieceOnGrill(scene());
+    const bool grillFree = grill && grill->isEmpty && !onGrill;
+    auto toGrill = [&](IngredientsController* d) {
+        Gesture g;
+        g.kind = Kind::Piece;
+        g.from = d->transform().position();
+        g.to = grillObj->transform().position();
+        start(g);
+        return true;
+    };
+
+    const int next = recipe[n];
+    IngredientsController* d = dispenserFor(scene(), next);
+    if (d->needsProcess) {
+        if (onGrill && onGrill->isProcessed && !onGrill->isOverburned && onGrill->factoryID == next &&
+            !MainGameController::deliveryQueueIsFull) {
+            Gesture g;
+            g.kind = Kind::Piece;
+            g.from = onGrill->transform().position();
+            g.to = plate->transform().position();
+            start(g);
+            return true;
+        }
+        if (grillFree && d->canCreate) return toGrill(d);
+        return false; // cooking: the other stations get the time
+    }
+    // The grill is the slow station: start the recipe's next raw piece before the ready ones.
+    if (grillFree)
+        for (size_t i = n + 1; i < recipe.size(); ++i)
+            if (IngredientsController* raw = dispenserFor(scene(), recipe[i]); raw && raw->needsProcess) {
+                if (raw->canCreate) return toGrill(raw);
+                break;
+            }
+    if (!d->canCreate || MainGameController::deliveryQueueIsFull) return false;
+    Gesture g;
+    g.kind = Kind::Piece;
+    g.from = d->transform().position();
+    g.to = plate->transform().position();
+    start(g);
+    return true;
+}
+
+} // namespace ct

@@ -1,0 +1,68 @@
+#include "kitchen/PauseManager.h"
+
+#include "kitchen/MainGameController.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneList.h"
+
+namespace ct {
+
+void PauseManager::onCreated() {
+    scene().setTimeScale(1);
+    if (SceneObject* p = pausePlane.get()) p->setActive(false);
+}
+
+void PauseManager::onUpdate() {
+    touchManager();
+    if (input().getKeyDown(Key::P) || input().getKeyUp(Key::Escape)) toggle();
+    if (input().getKeyDown(Key::R)) scene().scenes().reload();
+}
+
+void PauseManager::toggle() {
+    if (currentPage == Page::PAUSE) UnPauseGame();
+    else PauseGame();
+}
+
+void PauseManager::touchManager() {
+    if (!input().getMouseButtonUp(0)) return;
+    auto hit = physics::pickFromMainCamera(scene(), input().mousePosition);
+    if (!hit || !hit->object) return;
+    const std::string& name = hit->object->name();
+    if (name == "PauseBtn") {
+        if (!MainGameController::gameIsFinished) toggle();
+    } else if (name == "Btn-Resume") {
+        toggle();
+    } else if (name == "Btn-Restart") {
+        UnPauseGame();
+        scene().scenes().reload();
+    } else if (name == "Btn-Menu") {
+        UnPauseGame();
+        scene().scenes().load("Menu-tavo");
+    } else if (name == "End-Next") {
+        scene().scenes().load("LevelSelection-tavo");
+    } else if (name == "End-Menu") {
+        scene().scenes().load("Menu-tavo");
+    } else if (name == "End-Restart") {
+        scene().scenes().reload();
+    }
+}
+
+void PauseManager::PauseGame() {
+    log().info("Game in Paused...");
+    savedTimeScale = scene().timeScale();
+    scene().setTimeScale(0);
+    setGlobalVolume(scene(), 0);
+    if (SceneObject* p = pausePlane.get()) p->setActive(true);
+    currentPage = Page::PAUSE;
+}
+
+void PauseManager::UnPauseGame() {
+    log().info("Unpause");
+    scene().setTimeScale(savedTimeScale);
+    setGlobalVolume(scene(), 1);
+    if (SceneObject* p = pausePlane.get()) p->setActive(false);
+    currentPage = Page::PLAY;
+}
+
+} // namespace ct

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+namespace ct {
+
+// The kitchen's pause menu and end-panel buttons. A release of the primary button picks the
+// object under the pointer and acts on its name ("PauseBtn", "Btn-Resume", "Btn-Restart",
+// "Btn-Menu", "End-Next", "End-Menu", "End-Restart"); P or a released back key toggles the pause,
+// R restarts. Pausing freezes the time scale and mutes all sound.
+class PauseManager final : public Component {
+public:
+    enum class Page { PLAY = 0, PAUSE = 1 };
+
+    float savedTimeScale = 0;
+    Weak<SceneObject> pausePlane;   // optional
+    Page currentPage = Page::PLAY;
+
+    void touchManager();
+    void PauseGame();
+    void UnPauseGame();
+
+protected:
+    void onCreated() override;
+    void onUpdate() override;
+
+private:
+    void toggle();
+};
+
+} // namespace ct

@@ -1,0 +1,187 @@
+#include "kitchen/SideRequestMover.h"
+
+#include "kitchen/CoffeeMakerController.h"
+#include "kitchen/CustomerController.h"
+#include "kitchen/IngredientsController.h"
+#include "kitchen/SideRequestsController.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+
+#include <limits>
+
+namespace ct {
+
+namespace {
+
+constexpr float kMachineDropRadius = 1.0f;
+constexpr double kHandOverDelay = 0.05; // the handed item stays in view this long
+constexpr float kShrinkInMachine = 1.5f;
+constexpr Color kInReach{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kIdle{1, 1, 1, 1};
+
+void setColor(SceneObject* obj, Color c) {
+    if (!obj) return;
+    if (auto* r = obj->getComponent<MeshRenderer>()) r->material.color = c;
+}
+
+float distanceTo(const SceneObject* obj, const Transform& item) {
+    return obj ? Vec3::distance(obj->transform().position(), item.position()) : std::numeric_limits<float>::infinity();
+}
+
+CoffeeMakerController* machineOf(const Weak<SceneObject>& machine) {
+    SceneObject* m = machine.get();
+    return m ? m->getComponent<CoffeeMakerController>() : nullptr;
+}
+
+} // namespace
+
+CustomerController* SideRequestMover::lastCloseCustomer(Scene& scene) {
+    CustomerController* chosen = nullptr;
+    for (SceneObject* o : scene.findAllWithTag("customer"))
+        if (auto* c = o->getComponent<CustomerController>(); c && c->isCloseEnoughToSideRequest) chosen = c;
+    return chosen;
+}
+
+void SideRequestMover::onCreated() {
+    isFinished = false;
+    canGetDragged = true;
+    minDeliveryDistance = 1.0f;
+    processorMachine = scene().findWithTag("coffeeMaker");
+    target = processorMachine;
+}
+
+void SideRequestMover::onUpdate() {
+    const Input& in = input();
+    if (in.getMouseButton(0) && canGetDragged) followInputPosition();
+
+    const bool released = IngredientsController::pointerReleased(in);
+    if (released && !needsProcess && !isFinished) {
+        canGetDragged = false;
+        SideRequestsController::canDeliverSideRequest = false;
+        checkCorrectPlacement();
+        return; // the item is gone
+    }
+    if (released && needsProcess && !isFinished && !processFlag) {
+        canGetDragged = false;
+        checkCorrectPlacementOnProcessor();
+        if (object().isDestroyed()) return;
+    }
+    if (!needsProcess) return;
+
+    if (isProcessed && !IngredientsController::itemIsInHand) manageSecondDrag();
+    // A raw item in hand tints the machine, and so does a processed one put back into it.
+    if (target.get() && (!processFlag || isProcessed)) changeTargetsColor(target.get());
+}
+
+void SideRequestMover::followInputPosition() {
+    if (auto p = IngredientsController::pointerFollowPosition(scene())) transform().setPosition(*p);
+}
+
+void SideRequestMover::changeTargetsColor(SceneObject* to) {
+    if (!IngredientsController::itemIsInHand || !to) return;
+    setColor(to, distanceTo(to, transform()) < minDeliveryDistance ? kInReach : kIdle);
+}
+
+void SideRequestMover::setMaterial(const Material& material) {
+    if (auto* r = object().getComponentInChildren<MeshRenderer>(true)) r->material = material;
+}
+
+void SideRequestMover::checkCorrectPlacement() {
+    // Dropped where no customer is close enough, the item is lost at no cost.
+    if (CustomerController* c = lastCloseCustomer(scene())) c->receiveSideRequest(sideReqID);
+    scene().destroy(object());
+}
+
+void SideRequestMover::checkCorrectPlacementOnProcessor() {
+    SceneObject* m = processorMachine.get();
+    CoffeeMakerController* machine = machineOf(processorMachine);
+    if (!machine || !machine->isEmpty) {
+        // One item at a time: a second raw item is lost.
+        scene().destroy(object());
+        setColor(m, kIdle);
+        return;
+    }
+    if (distanceTo(m, transform()) < kMachineDropRadius) {
+        transform().setParent(&m->transform());
+        transform().setPosition(processingPosition(m->transform().position()));
+        setColor(m, kIdle);
+        transform().localScale = transform().localScale / kShrinkInMachine;
+        startRoutine(processRawSideReq());
+    } else {
+        scene().destroy(object());
+    }
+    isFinished = true;
+}
+
+Routine SideRequestMover::processRawSideReq() {
+    processFlag = true;
+    isProcessed = false;
+    const float processTime = CoffeeMakerController::processTimer;
+    if (auto* machine = machineOf(processorMachine)) {
+        machine->isOn = true;
+        machine->isEmpty = false;
+        machine->playSfx();
+    }
+    // Game time, whatever is in hand.
+    for (float t = 0; t < 1;) {
+        t += time().deltaTime / processTime;
+        co_await nextFrame();
+    }
+    isProcessed = true;
+    object().setTag("sideRequest");
+    if (auto* machine = machineOf(processorMachine)) machine->isOn = false;
+    if (beforeAfterMat.size() > 1) setMaterial(beforeAfterMat[1]);
+    target = nullptr;
+    // From here the item waits in the machine, which stays busy, for as long as it takes.
+}
+
+void SideRequestMover::manageSecondDrag() {
+    if (!IngredientsController::dragStartPick(object(), "sideRequest")) return;
+    IngredientsController::itemIsInHand = true;
+    target = nullptr;
+    startRoutine(followInputTimeIndependent());
+}
+
+void SideRequestMover::releaseMachine() {
+    if (auto* machine = machineOf(processorMachine)) machine->isEmpty = true;
+    setColor(processorMachine.get(), kIdle);
+    SideRequestsController::canDeliverSideRequest = false;
+}
+
+Routine SideRequestMover::followInputTimeIndependent() {
+    // The second condition keeps the carry alive through the release frame, in which the
+    // ingredient dispensers have already cleared the in-hand flag.
+    while (IngredientsController::itemIsInHand || !target.get()) {
+        object().setTag("deliverySideRequest");
+        SideRequestsController::canDeliverSideRequest = true;
+        followInputPosition();
+        if (!IngredientsController::pointerReleased(input())) {
+            co_await nextFrame();
+            continue;
+        }
+        if (scene().findAllWithTag("customer").empty()) {
+            releaseMachine();
+            scene().destroy(object());
+            co_return;
+        }
+        if (CustomerController* c = lastCloseCustomer(scene())) {
+            c->receiveSideRequest(sideReqID);
+            releaseMachine();
+            invoke([this] { scene().destroy(object()); }, kHandOverDelay);
+            co_return;
+        }
+        // Nobody close: back into the machine, a little off its first place, to be picked again.
+        object().setTag("sideRequest");
+        SideRequestsController::canDeliverSideRequest = false;
+        target = processorMachine;
+        if (SceneObject* m = processorMachine.get()) {
+            transform().setParent(&m->transform());
+            transform().setPosition(returnPosition(m->transform().position()));
+        }
+        co_await nextFrame();
+        // Ends here even if something is taken in hand this very frame: the item stays put.
+        co_return;
+    }
+}
+
+} // namespace ct

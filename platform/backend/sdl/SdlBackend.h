@@ -1,0 +1,75 @@
+#pragma once
+// Runs a scene in a desktop window: SDL2 for the window, input and app events, OpenGL through
+// GlRenderer for drawing. The app's loop is
+//     open(scene, config); while (pollEvents()) { scene.step(dt); render(); present(); dt = pace(); }
+// Input: pollEvents() feeds this frame's events into scene.input(); present() ends the frame's
+// input (its down/up edges clear, as the headless driver clears them after each step), so input
+// a play script writes between frames is seen by the next step. The pointer is mouse button 0
+// and touch 0 at once, as on a phone: a real touch drives the mouse too, and SDL's mouse events
+// made from touches are dropped so one tap is one action. A press and a release that arrive in
+// the same poll are spread over two frames. Escape and the Android back key are Key::Escape.
+// F11 toggles fullscreen. The window size and fullscreen state are kept in the settings store
+// under "window.width", "window.height" and "window.fullscreen". Losing focus, minimising or going
+// to the background calls scene.notifyApplicationPause(true); coming back, (false).
+#include "platform/core/Scene.h"
+#include "platform/render/GlRenderer.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ct {
+
+struct WindowConfig {
+    std::string title = "Countertop";
+    int width = 0;                   // 0: the remembered size, else 1280 x 720
+    int height = 0;
+    std::optional<bool> fullscreen;  // unset: as remembered
+    bool remember = true;            // keep size and fullscreen changes in the settings store
+    int msaaSamples = 4;             // 0: no multisampling
+    bool vsync = false;              // pacing sleeps to the scene's target frame rate anyway
+};
+
+class SdlBackend {
+public:
+    SdlBackend();
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // True when a window can be opened here (a display server is reachable).
+    static bool displayAvailable();
+
+    bool open(Scene& scene, const WindowConfig& config, std::string* error);
+    void close();
+    bool isOpen() const;
+
+    // Feeds window events into the scene; false once the window was closed or a quit requested.
+    bool pollEvents();
+    void render();
+    // Shows the frame drawn and ends the frame's input.
+    void present();
+    // Sleeps until the next frame is due at scene.time().targetFrameRate (never spins); returns
+    // the real seconds since the previous call, at most 0.25, for the next step.
+    float pace();
+
+    // Writes the last frame drawn as PNG.
+    bool saveScreenshot(const std::string& pngPath, std::string* error);
+    // The last frame drawn as RGBA8, rows bottom to top.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    bool paused() const; // the app is in the background or without focus
+    // A bare one-quad frame instead of the scene (a benchmark's yardstick).
+    void renderBaseline();
+    const RenderStats& stats() const;
+    std::string driverDescription() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace ct

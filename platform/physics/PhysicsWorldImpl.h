@@ -1,0 +1,118 @@
+#pragma once
+// Private to platform/physics: the Bullet and Box2D worlds behind PhysicsWorld. Nothing outside
+// this folder includes it.
+#include "platform/physics/Physics.h"
+
+#include <btBulletCollisionCommon.h>
+#include <box2d/box2d.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace ct {
+
+// The shape fields of a collider, with its world scale, as last written to Bullet.
+struct ShapeKey {
+    int kind = -1; // 0 box, 1 sphere, 2 capsule, 3 mesh
+    std::array<float, 4> dims{};
+    Vec3 center;
+    Vec3 scale;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+// What a shape is in the body's own frame, for the "ray starts inside" test.
+enum class SolidKind { Box, Sphere, Capsule, Cylinder };
+
+struct PhysicsBody {
+    Collider* collider = nullptr;
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;
+    Mat4 world;
+    bool posed = false;
+    ShapeKey key;
+    SolidKind solid = SolidKind::Box;
+    Vec3 half;        // box half extents; sphere: x radius; capsule/cylinder: x radius, y half height
+    int axis = 1;     // capsule and cylinder axis
+};
+
+struct PhysicsBody2D {
+    Collider2D* collider = nullptr;
+    b2Body* body = nullptr;
+    b2Fixture* fixture = nullptr;
+    Mat4 world;
+    bool posed = false;
+    ShapeKey key;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Scene& s);
+    ~Impl();
+
+    void add(Collider& c);
+    void remove(Collider& c);
+    void sync();
+    void updateTriggers();
+    std::vector<RaycastHit> rayHits(const Ray& ray, float maxDistance, uint32_t layerMask, bool all);
+
+    struct MoveResult {
+        Vec3 position;
+        bool collided = false;
+        bool grounded = false;
+    };
+    MoveResult moveCapsule(SceneObject& self, Vec3 start, Vec3 motion, float radius, float height, float stepOffset);
+
+    void add2D(Collider2D& c);
+    void remove2D(Collider2D& c);
+    void sync2D();
+    void updateTriggers2D();
+    std::vector<RaycastHit2D> rayHits2D(Vec2 origin, Vec2 direction, float distance);
+
+    // A trigger contact, keyed by the two colliders' creation-order keys (a < b).
+    struct Pair {
+        uint64_t a, b;
+        Collider* ca;
+        Collider* cb;
+        auto operator<=>(const Pair& o) const { return a != o.a ? a <=> o.a : b <=> o.b; }
+        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    struct Pair2D {
+        uint64_t a, b;
+        Collider2D* ca;
+        Collider2D* cb;
+        auto operator<=>(const Pair2D& o) const { return a != o.a ? a <=> o.a : b <=> o.b; }
+        bool operator==(const Pair2D& o) const { return a == o.a && b == o.b; }
+    };
+    struct Event {
+        bool enter;
+        Pair pair;
+        bool cancelled = false;
+    };
+
+    Scene& scene;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btNullPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    std::vector<std::unique_ptr<PhysicsBody>> bodies; // registration order
+    std::vector<Pair> pairs;                          // sorted
+    std::vector<Event> queue;                         // trigger events being delivered
+    size_t queueAt = 0;
+    bool delivering = false;
+
+    std::unique_ptr<b2World> world2D;
+    std::vector<std::unique_ptr<PhysicsBody2D>> bodies2D;
+    std::vector<Pair2D> pairs2D; // sorted
+
+    uint64_t poseWrites = 0;
+
+private:
+    void writePose(PhysicsBody& b, const Mat4& m);
+    void rebuildShape(PhysicsBody& b, Vec3 scale);
+    void deliver(const Event& e);
+    void runQueue();
+    void writePose2D(PhysicsBody2D& b, const Mat4& m);
+};
+
+} // namespace ct

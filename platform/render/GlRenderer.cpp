@@ -1,0 +1,647 @@
+#include "platform/render/GlRenderer.h"
+
+#include "platform/gui/Gui.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/Render.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Ui.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+namespace ct {
+
+namespace {
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform int uUnlit;
+uniform vec3 uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCamPos;
+out vec4 frag;
+void main() {
+    vec4 base = uColor;
+    if (uHasTex == 1) base *= texture(uTex, vUv);
+    vec3 c = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float ndl = dot(n, -uLightDir);
+        // Wrapped diffuse: the terminator is soft and the shadow side never goes flat.
+        float diff = clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
+        vec3 amb = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        vec3 v = normalize(uCamPos - vWorld);
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+        vec3 h = normalize(v - uLightDir);
+        float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
+        c = c * (amb + uLightColor * diff) + (rim + spec) * uLightColor;
+    }
+    c += uEmission;
+    frag = vec4(min(c, vec3(1.0)), base.a);
+}
+)";
+
+const char* kQuadVs = R"(
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uRect;
+uniform vec2 uScreen;
+uniform vec4 uUv;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+    vec2 p = uRect.xy + aCorner * uRect.zw;
+    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = uUv.xy + aCorner * uUv.zw;
+    vLocal = (aCorner - 0.5) * uRect.zw;
+}
+)";
+
+const char* kQuadFs = R"(
+in vec2 vUv;
+in vec2 vLocal;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec2 uHalf;
+uniform float uRadius;
+uniform float uSoft;
+out vec4 frag;
+void main() {
+    vec4 c = uColor;
+    if (uHasTex == 1) c *= texture(uTex, vUv);
+    if (uRadius > 0.0 || uSoft > 0.0) {
+        vec2 q = abs(vLocal) - uHalf + vec2(uRadius);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+        float cover = uSoft > 0.0 ? 1.0 - smoothstep(-uSoft, 0.0, d) : clamp(0.5 - d, 0.0, 1.0);
+        c.a *= cover;
+    }
+    if (c.a <= 0.0) discard;
+    frag = c;
+}
+)";
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locs;
+    GLint loc(const char* name) {
+        auto it = locs.find(name);
+        if (it != locs.end()) return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        locs.emplace(name, l);
+        return l;
+    }
+};
+
+bool compile(Program& p, const char* vs, const char* fs, bool gles, std::string* error) {
+    const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    auto stage = [&](GLenum kind, const char* src) -> GLuint {
+        GLuint s = glCreateShader(kind);
+        const char* parts[2] = {header, src};
+        glShaderSource(s, 2, parts, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            if (error) *error = std::string("shader did not compile: ") + log;
+            glDeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    GLuint v = stage(GL_VERTEX_SHADER, vs);
+    if (!v) return false;
+    GLuint f = stage(GL_FRAGMENT_SHADER, fs);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader did not link: ") + log;
+        return false;
+    }
+    return true;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<Texture> source;
+    GLuint id = 0;
+    uint64_t version = 0;
+    bool repeat = true;
+    bool smooth = true;
+    uint64_t lastFrame = 0;
+};
+
+struct DrawItem {
+    const MeshRenderer* mesh = nullptr;
+    const TextMesh* text = nullptr;
+    Mat4 model;
+    float depth = 0;
+    int order = 0;
+};
+
+void setMat3FromModel(GLint loc, const Mat4& model) {
+    Mat4 inv = model.inverse();
+    // Normal matrix: transpose of the inverse of the upper 3 x 3.
+    float n[9];
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) n[c * 3 + r] = inv.at(c, r);
+    glUniformMatrix3fv(loc, 1, GL_FALSE, n);
+}
+
+float det3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+} // namespace
+
+struct GlRenderer::Impl {
+    bool ready = false;
+    bool gles = false;
+    int samples = 0;
+    Program mesh, quad;
+    std::array<GpuMesh, 7> meshes{};
+    GLuint quadVao = 0, quadVbo = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int fbW = 0, fbH = 0;
+    bool haveFrame = false;
+    uint64_t frame = 0;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    RenderStats stats;
+    TexturePtr white = Texture::solid(Color::white(), "white");
+
+    ~Impl() {
+        if (!ready) return;
+        for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+        for (auto& m : meshes) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+        glDeleteBuffers(1, &quadVbo);
+        glDeleteVertexArrays(1, &quadVao);
+        freeTargets();
+        glDeleteProgram(mesh.id);
+        glDeleteProgram(quad.id);
+    }
+
+    void freeTargets() {
+        GLuint fbs[2] = {msFbo, fbo};
+        glDeleteFramebuffers(2, fbs);
+        GLuint rbs[4] = {msColor, msDepth, color, depth};
+        glDeleteRenderbuffers(4, rbs);
+        msFbo = msColor = msDepth = fbo = color = depth = 0;
+    }
+
+    bool targets(int w, int h) {
+        if (w == fbW && h == fbH && fbo) return true;
+        freeTargets();
+        fbW = w;
+        fbH = h;
+        haveFrame = false;
+        auto rb = [&](GLenum format, int s) {
+            GLuint id = 0;
+            glGenRenderbuffers(1, &id);
+            glBindRenderbuffer(GL_RENDERBUFFER, id);
+            if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, w, h);
+            else glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+            return id;
+        };
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        color = rb(GL_RGBA8, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        depth = rb(GL_DEPTH24_STENCIL8, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (samples > 1) {
+            glGenFramebuffers(1, &msFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+            msColor = rb(GL_RGBA8, samples);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+            msDepth = rb(GL_DEPTH24_STENCIL8, samples);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                // No multisampling after all: draw straight into the resolved buffer.
+                glDeleteFramebuffers(1, &msFbo);
+                GLuint rbs[2] = {msColor, msDepth};
+                glDeleteRenderbuffers(2, rbs);
+                msFbo = msColor = msDepth = 0;
+                samples = 0;
+            }
+        }
+        return ok;
+    }
+
+    GLuint texture(const TexturePtr& t) {
+        const Texture* key = t.get();
+        GpuTexture& g = textures[key];
+        if (g.id && g.source.lock() != t) { // the address was reused by another texture
+            glDeleteTextures(1, &g.id);
+            g = {};
+        }
+        if (!g.id) {
+            glGenTextures(1, &g.id);
+            g.source = t;
+            g.version = 0;
+        }
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        if (g.version != t->version()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            g.version = t->version();
+            g.repeat = !t->repeat;
+            g.smooth = !t->smooth;
+        }
+        if (g.repeat != t->repeat) {
+            GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            g.repeat = t->repeat;
+        }
+        if (g.smooth != t->smooth) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
+            g.smooth = t->smooth;
+        }
+        g.lastFrame = frame;
+        return g.id;
+    }
+
+    void dropDeadTextures() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        stats.textures = static_cast<int>(textures.size());
+    }
+
+    void drawScene(Scene& scene, int w, int h);
+    void drawCamera(Scene& scene, Camera& cam, const std::vector<DrawItem>& opaque, std::vector<DrawItem> transparent);
+    void drawQuads(const std::vector<ui::Quad>& quads, int w, int h);
+    void present(int w, int h);
+};
+
+GlRenderer::GlRenderer() : m(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+const RenderStats& GlRenderer::stats() const { return m->stats; }
+
+std::string GlRenderer::driverDescription() const {
+    auto s = [](GLenum e) {
+        const auto* v = glGetString(e);
+        return v ? std::string(reinterpret_cast<const char*>(v)) : std::string("?");
+    };
+    return s(GL_VENDOR) + " / " + s(GL_RENDERER) + " / " + s(GL_VERSION);
+}
+
+bool GlRenderer::init(int samples, std::string* error) {
+    m->gles = !epoxy_is_desktop_gl();
+    if (epoxy_gl_version() < (m->gles ? 30 : 33)) {
+        if (error) *error = "OpenGL 3.3 (or GLES 3.0) is needed; the driver offers " + std::to_string(epoxy_gl_version());
+        return false;
+    }
+    if (!compile(m->mesh, kMeshVs, kMeshFs, m->gles, error) || !compile(m->quad, kQuadVs, kQuadFs, m->gles, error)) return false;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m->samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
+
+    for (size_t k = 0; k < m->meshes.size(); ++k) {
+        const MeshData& d = builtinMesh(static_cast<MeshKind>(k));
+        GpuMesh& g = m->meshes[k];
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        g.count = static_cast<GLsizei>(d.vertices.size());
+    }
+    const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    glGenVertexArrays(1, &m->quadVao);
+    glBindVertexArray(m->quadVao);
+    glGenBuffers(1, &m->quadVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m->quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    m->ready = true;
+    return true;
+}
+
+void GlRenderer::Impl::drawCamera(Scene& scene, Camera& cam, const std::vector<DrawItem>& opaque, std::vector<DrawItem> transparent) {
+    if (cam.clearColor) {
+        Color c = cam.backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    Mat4 view = cam.view();
+    Mat4 viewProj = cam.projection() * view;
+    Vec3 camPos = cam.transform().position();
+
+    Vec3 lightDir = Light::defaultDirection();
+    Light defaults;
+    const Light* light = &defaults;
+    for (Light* l : scene.findObjectsOfType<Light>())
+        if (l->enabled()) {
+            light = l;
+            lightDir = l->transform().forward().normalized();
+            break;
+        }
+
+    glUseProgram(mesh.id);
+    glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform3f(mesh.loc("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(mesh.loc("uLightColor"), light->color.r * light->intensity, light->color.g * light->intensity, light->color.b * light->intensity);
+    glUniform3f(mesh.loc("uSky"), light->skyAmbient.r, light->skyAmbient.g, light->skyAmbient.b);
+    glUniform3f(mesh.loc("uGround"), light->groundAmbient.r, light->groundAmbient.g, light->groundAmbient.b);
+    glUniform3f(mesh.loc("uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform1i(mesh.loc("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto visible = [&](const DrawItem& d) {
+        const Component* c = d.mesh ? static_cast<const Component*>(d.mesh) : d.text;
+        return (cam.cullingMask >> (c->object().layer & 31)) & 1u;
+    };
+    auto drawMesh = [&](const DrawItem& d) {
+        const Material& mat = d.mesh->material;
+        const GpuMesh& g = meshes[static_cast<size_t>(d.mesh->mesh)];
+        glUniformMatrix4fv(mesh.loc("uModel"), 1, GL_FALSE, d.model.m);
+        setMat3FromModel(mesh.loc("uNormalMat"), d.model);
+        glUniform4f(mesh.loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniform3f(mesh.loc("uEmission"), mat.emission.r, mat.emission.g, mat.emission.b);
+        glUniform1i(mesh.loc("uUnlit"), mat.unlit ? 1 : 0);
+        glUniform4f(mesh.loc("uUvST"), mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x, mat.mainTextureOffset.y);
+        glUniform1i(mesh.loc("uHasTex"), mat.mainTexture ? 1 : 0);
+        if (mat.mainTexture) texture(mat.mainTexture);
+        // A mirrored transform turns the winding round.
+        glFrontFace(det3(d.model) < 0 ? GL_CCW : GL_CW);
+        glBindVertexArray(g.vao);
+        glDrawArrays(GL_TRIANGLES, 0, g.count);
+        stats.drawCalls++;
+        stats.triangles += g.count / 3;
+    };
+    auto drawText = [&](const DrawItem& d) {
+        const TextMesh& t = *d.text;
+        text::Style st;
+        st.pixelSize = std::clamp(t.fontSize, 4, 256);
+        st.bold = t.bold;
+        int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
+        st.align = col == 0 ? text::Align::Left : col == 1 ? text::Align::Center : text::Align::Right;
+        TexturePtr tex = text::rasterize(t.text, st);
+        if (!tex) return;
+        float k = t.characterSize / 10.0f;
+        auto drawOne = [&](const TexturePtr& tx, Color c, float w, float h, const Mat4& base) {
+            float ox = col == 0 ? w * 0.5f : col == 1 ? 0 : -w * 0.5f;
+            float oy = row == 0 ? -h * 0.5f : row == 1 ? 0 : h * 0.5f;
+            Mat4 model = base * Mat4::trs({ox, oy, 0}, Quat::identity(), {w, h, 1});
+            const GpuMesh& g = meshes[static_cast<size_t>(MeshKind::Quad)];
+            glUniformMatrix4fv(mesh.loc("uModel"), 1, GL_FALSE, model.m);
+            setMat3FromModel(mesh.loc("uNormalMat"), model);
+            glUniform4f(mesh.loc("uColor"), c.r, c.g, c.b, c.a);
+            glUniform3f(mesh.loc("uEmission"), 0, 0, 0);
+            glUniform1i(mesh.loc("uUnlit"), 1);
+            glUniform4f(mesh.loc("uUvST"), 1, 1, 0, 0);
+            glUniform1i(mesh.loc("uHasTex"), 1);
+            texture(tx);
+            glFrontFace(det3(model) < 0 ? GL_CCW : GL_CW);
+            glBindVertexArray(g.vao);
+            glDrawArrays(GL_TRIANGLES, 0, g.count);
+            stats.drawCalls++;
+            stats.triangles += 2;
+        };
+        float tw = static_cast<float>(tex->width()) * k, th = static_cast<float>(tex->height()) * k;
+        if (t.outline.a > 0) {
+            text::Style os = st;
+            os.outline = std::max(1, st.pixelSize / 16);
+            if (TexturePtr ot = text::rasterize(t.text, os)) {
+                float ow = static_cast<float>(ot->width()) * k, oh = static_cast<float>(ot->height()) * k;
+                // Keep the ring centred on the glyphs whatever the anchor.
+                float ax = col == 0 ? -(ow - tw) * 0.5f : col == 1 ? 0 : (ow - tw) * 0.5f;
+                float ay = row == 0 ? (oh - th) * 0.5f : row == 1 ? 0 : -(oh - th) * 0.5f;
+                drawOne(ot, t.outline.withAlpha(t.outline.a * t.color.a), ow, oh,
+                        d.model * Mat4::trs({ax, ay, 0}, Quat::identity(), Vec3::one()));
+            }
+        }
+        drawOne(tex, t.color, tw, th, d.model);
+    };
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& d : opaque)
+        if (visible(d)) drawMesh(d);
+
+    for (DrawItem& d : transparent) {
+        Vec3 p{d.model.m[12], d.model.m[13], d.model.m[14]};
+        d.depth = Vec3::dot(p - camPos, cam.transform().forward());
+    }
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& d : transparent) {
+        if (!visible(d)) continue;
+        if (d.mesh) {
+            drawMesh(d);
+        } else {
+            glDisable(GL_CULL_FACE);
+            drawText(d);
+            glEnable(GL_CULL_FACE);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
+}
+
+void GlRenderer::Impl::drawQuads(const std::vector<ui::Quad>& quads, int w, int h) {
+    if (quads.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(quad.id);
+    glUniform2f(quad.loc("uScreen"), static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(quad.loc("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(quadVao);
+    bool scissor = false;
+    for (const ui::Quad& q : quads) {
+        if (q.clip) {
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            glScissor(static_cast<GLint>(std::floor(q.clip->x)), static_cast<GLint>(std::floor(q.clip->y)),
+                      static_cast<GLsizei>(std::ceil(q.clip->width)), static_cast<GLsizei>(std::ceil(q.clip->height)));
+        } else if (scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
+        glUniform4f(quad.loc("uRect"), q.rect.x, q.rect.y, q.rect.width, q.rect.height);
+        glUniform4f(quad.loc("uUv"), q.uv.x, q.uv.y, q.uv.width, q.uv.height);
+        glUniform4f(quad.loc("uColor"), q.color.r, q.color.g, q.color.b, q.color.a);
+        glUniform2f(quad.loc("uHalf"), q.rect.width * 0.5f, q.rect.height * 0.5f);
+        glUniform1f(quad.loc("uRadius"), q.radius);
+        glUniform1f(quad.loc("uSoft"), q.softness);
+        glUniform1i(quad.loc("uHasTex"), q.texture ? 1 : 0);
+        if (q.texture) texture(q.texture);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        stats.drawCalls++;
+        stats.uiQuads++;
+    }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Impl::present(int w, int h) {
+    if (msFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame = true;
+}
+
+void GlRenderer::Impl::drawScene(Scene& scene, int w, int h) {
+    std::vector<Camera*> cams;
+    for (Camera* c : scene.findObjectsOfType<Camera>())
+        if (c->enabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    if (cams.empty()) {
+        Color c = Color::rgb(0x314d79);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        std::vector<DrawItem> opaque, transparent;
+        for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
+            if (!r->enabled()) continue;
+            DrawItem d{r, nullptr, r->transform().localToWorld(), 0, r->sortingOrder};
+            (r->material.isTransparent() ? transparent : opaque).push_back(d);
+        }
+        for (TextMesh* t : scene.findObjectsOfType<TextMesh>())
+            if (t->enabled() && !t->text.empty() && t->color.a > 0) transparent.push_back({nullptr, t, t->transform().localToWorld(), 0, 0});
+        // Opaque objects grouped by mesh so the state changes less; creation order within a mesh.
+        std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh->mesh < b.mesh->mesh; });
+        for (Camera* c : cams) drawCamera(scene, *c, opaque, transparent);
+    }
+    drawQuads(ui::buildDrawList(scene), w, h);
+    if (auto* layer = scene.findService<gui::GuiLayer>()) drawQuads(gui::buildDrawList(*layer), w, h);
+}
+
+void GlRenderer::render(Scene& scene, int width, int height) {
+    if (!m->ready || width <= 0 || height <= 0) return;
+    m->frame++;
+    m->stats = {};
+    if (!m->targets(width, height)) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo ? m->msFbo : m->fbo);
+    glViewport(0, 0, width, height);
+    m->drawScene(scene, width, height);
+    m->present(width, height);
+    text::trimCache();
+    m->dropDeadTextures();
+}
+
+void GlRenderer::renderBaseline(int width, int height) {
+    if (!m->ready || width <= 0 || height <= 0) return;
+    m->frame++;
+    m->stats = {};
+    if (!m->targets(width, height)) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo ? m->msFbo : m->fbo);
+    glViewport(0, 0, width, height);
+    glClearColor(0.2f, 0.3f, 0.45f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ui::Quad q = ui::quad({width * 0.25f, height * 0.25f, width * 0.5f, height * 0.5f}, Color::rgb(0xf4a259), m->white);
+    m->drawQuads({q}, width, height);
+    m->present(width, height);
+}
+
+bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!m->ready || !m->haveFrame) return false;
+    width = m->fbW;
+    height = m->fbH;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // The buffer's alpha is what blending left; an image on disk should be opaque.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+} // namespace ct

@@ -1,0 +1,63 @@
+#include "kitchen/CustomerController.h"
+#include "kitchen/MainGameController.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "tests/support/TestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace ct::test {
+namespace {
+
+TEST(KitchenSceneTest, EveryTappableObjectIsTheFirstHitUnderItsScreenPoint) {
+    TestScene ts(true);
+    ts.load("Game-tavo");
+    ASSERT_EQ(ts.scene().scenes().activeName(), "Game-tavo");
+    Camera* cam = Camera::main(ts.scene());
+    ASSERT_NE(cam, nullptr);
+    EXPECT_TRUE(cam->orthographic);
+    std::vector<std::string> names{"ServerPlate", "Grill", "CoffeeMaker", "CandyJar", "BuyMoreCandy",
+                                   "SideDispenser-1", "SideDispenser-2", "PauseBtn"};
+    for (int i = 1; i <= 6; ++i) names.push_back("Dispenser-" + std::to_string(i));
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        SceneObject* o = ts.find(n);
+        ASSERT_NE(o, nullptr);
+        Vec3 p = cam->worldToScreenPoint(o->transform().position());
+        EXPECT_GT(p.x, 0);
+        EXPECT_LT(p.x, ts.scene().screen().width);
+        EXPECT_GT(p.y, 0);
+        EXPECT_LT(p.y, ts.scene().screen().height);
+        auto hit = physics::pickFromMainCamera(ts.scene(), {p.x, p.y});
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object, o);
+    }
+}
+
+TEST(KitchenSceneTest, FillsItsSeatsWithCustomersShowingBubblesAndBars) {
+    TestScene ts(true);
+    ts.load("Game-tavo");
+    ts.stepSeconds(6);
+    auto customers = ts.scene().findObjectsOfType<CustomerController>();
+    ASSERT_EQ(customers.size(), 4u);
+    std::set<int> seats;
+    for (auto* c : customers) {
+        EXPECT_TRUE(c->isOnSeat);
+        EXPECT_TRUE(c->requestBubble->activeInHierarchy());
+        EXPECT_TRUE(c->patienceBarFG->activeInHierarchy());
+        EXPECT_LT(c->transform().position().x, 10.0f);
+        seats.insert(c->mySeat);
+    }
+    EXPECT_EQ(seats.size(), 4u);
+    for (const char* n : {"TrashBin", "MoneyText", "MissionText", "TimeText", "Counter"}) EXPECT_NE(ts.find(n), nullptr) << n;
+    int t = static_cast<int>(std::ceil(ts.scene().time().timeSinceLevelLoad));
+    EXPECT_GE(t, 6);
+    EXPECT_EQ(ts.find("TimeText")->getComponent<TextMesh>()->text, MainGameController::formatClock(t));
+    EXPECT_EQ(ts.find("MissionText")->getComponent<TextMesh>()->text, "$10000");
+}
+
+} // namespace
+} // namespace ct::test

@@ -1,0 +1,239 @@
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioMixer.h"
+#include "tests/support/TestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace ct {
+namespace {
+
+using test::TestScene;
+
+// A flat clip of the given length, so the timings below read directly.
+AudioClipPtr clipOf(double seconds) {
+    return std::make_shared<const AudioClip>(
+        "test", std::vector<float>(static_cast<size_t>(seconds * AudioClip::kSampleRate), 0.1f));
+}
+
+struct AudioFixture : ::testing::Test {
+    TestScene t;
+    SceneObject& obj = t.scene().createObject("Speaker");
+    AudioSource& source = obj.addComponent<AudioSource>();
+    AudioMixer& mixer() { return t.scene().service<AudioMixer>(); }
+};
+
+TEST(BuiltinClipTest, EveryNamedClipIsSharedAudibleAndBelowClipping) {
+    for (const std::string& name : builtinClipNames()) {
+        SCOPED_TRACE(name);
+        AudioClipPtr clip = builtinClip(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip, builtinClip(name));
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_GT(clip->length(), 0.02f);
+        float peak = 0, biggestStep = 0;
+        const auto& s = clip->samples();
+        for (size_t i = 0; i < s.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(s[i]));
+            peak = std::max(peak, std::abs(s[i]));
+            if (i > 0) biggestStep = std::max(biggestStep, std::abs(s[i] - s[i - 1]));
+        }
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_LE(peak, 0.8f);
+        if (name == "music" || name == "sizzle" || name == "tick") { // loops: no click at the seam
+            EXPECT_LE(std::abs(s.front() - s.back()), biggestStep);
+        }
+    }
+    EXPECT_GE(builtinClip("music")->length(), 8.0f);
+    EXPECT_EQ(builtinClip("no such sound"), nullptr);
+}
+
+TEST_F(AudioFixture, PlaysForTheClipLengthInRealTimeThenStops) {
+    t.scene().setTimeScale(0); // a paused game does not hold sounds back
+    source.clip = clipOf(0.5);
+    source.play();
+    EXPECT_TRUE(source.isPlaying());
+    t.stepSeconds(0.4);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_NEAR(source.time(), 0.4, 0.03);
+    EXPECT_EQ(mixer().voiceCount(), 1u);
+    t.stepSeconds(0.12);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(mixer().voiceCount(), 0u);
+
+    // Restarts; a clip assigned while one plays waits for the next play().
+    source.play();
+    t.stepSeconds(0.3);
+    source.clip = clipOf(5);
+    t.stepSeconds(0.3);
+    EXPECT_FALSE(source.isPlaying());
+    source.play();
+    t.stepSeconds(1);
+    EXPECT_TRUE(source.isPlaying());
+}
+
+TEST_F(AudioFixture, LoopedSourceKeepsPlayingUntilStopped) {
+    source.clip = clipOf(0.2);
+    source.loop = true;
+    source.play();
+    t.stepSeconds(3.1);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_NEAR(source.time(), 0.1, 0.03);
+    source.stop();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(mixer().voiceCount(), 0u);
+}
+
+TEST_F(AudioFixture, OneShotPlaysOverTheMainClipWithoutShowingInIsPlaying) {
+    source.playOneShot(clipOf(0.5));
+    EXPECT_FALSE(source.isPlaying());
+    source.clip = clipOf(0.2);
+    source.play();
+    t.stepSeconds(0.3);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(mixer().voiceCount(), 1u); // the one-shot plays to its own end
+    t.stepSeconds(0.3);
+    EXPECT_EQ(mixer().voiceCount(), 0u);
+
+    source.playOneShot(clipOf(1));
+    source.stop();
+    EXPECT_EQ(mixer().voiceCount(), 0u);
+}
+
+TEST_F(AudioFixture, PauseHoldsTheClipAndUnPauseGoesOnFromThere) {
+    source.clip = clipOf(1);
+    source.unPause(); // nothing to go on with
+    EXPECT_FALSE(source.isPlaying());
+    source.play();
+    t.stepSeconds(0.5);
+    source.pause();
+    t.stepSeconds(2);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_NEAR(source.time(), 0.5, 0.03);
+    source.unPause();
+    EXPECT_TRUE(source.isPlaying());
+    t.stepSeconds(0.4);
+    EXPECT_TRUE(source.isPlaying());
+    t.stepSeconds(0.12);
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioFixture, GlobalVolumeMutesEverythingWhileSoundsRunOn) {
+    source.clip = clipOf(1);
+    source.volume = 0.5f;
+    source.play();
+    EXPECT_FLOAT_EQ(mixer().effectiveVolume(source), 0.5f);
+    setGlobalVolume(t.scene(), 0); // the pause menu's mute
+    t.stepSeconds(0.5);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_FLOAT_EQ(mixer().effectiveVolume(source), 0);
+    setGlobalVolume(t.scene(), 1);
+    EXPECT_FLOAT_EQ(mixer().effectiveVolume(source), 0.5f);
+    EXPECT_NEAR(source.time(), 0.5, 0.03); // went on underneath, not restarted
+    source.mute = true;
+    EXPECT_FLOAT_EQ(mixer().effectiveVolume(source), 0);
+
+    setGlobalVolume(t.scene(), 3);
+    EXPECT_FLOAT_EQ(globalVolume(t.scene()), 1);
+    setGlobalVolume(t.scene(), -1);
+    EXPECT_FLOAT_EQ(globalVolume(t.scene()), 0);
+    setGlobalVolume(t.scene(), NAN);
+    EXPECT_FLOAT_EQ(globalVolume(t.scene()), 0);
+    EXPECT_TRUE(t.log().contains("global volume: NaN refused"));
+}
+
+TEST_F(AudioFixture, SwitchingTheSourceOffStopsItsSound) {
+    SceneObject& parent = t.scene().createObject("Parent");
+    obj.transform().setParent(&parent.transform());
+    const struct {
+        const char* name;
+        std::function<void(bool)> setOn;
+    } ways[] = {
+        {"component disabled", [&](bool on) { source.setEnabled(on); }},
+        {"object deactivated", [&](bool on) { obj.setActive(on); }},
+        {"parent deactivated", [&](bool on) { parent.setActive(on); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        source.clip = clipOf(1);
+        source.loop = true;
+        source.play();
+        source.playOneShot(clipOf(1));
+        way.setOn(false);
+        EXPECT_FALSE(source.isPlaying());
+        EXPECT_EQ(mixer().voiceCount(), 0u);
+        source.play();
+        EXPECT_FALSE(source.isPlaying());
+        way.setOn(true);
+        t.step();
+        EXPECT_FALSE(source.isPlaying()); // coming back on does not resume
+    }
+    source.playOnAwake = true;
+    obj.setActive(false);
+    obj.setActive(true);
+    EXPECT_TRUE(source.isPlaying());
+}
+
+// The device is one per process: these run against SDL's dummy driver and close it again.
+struct DeviceFixture : AudioFixture {
+    void TearDown() override {
+        AudioMixer::closeDevice();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+};
+
+TEST_F(DeviceFixture, PlaysThroughTheDummyDriver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error = "stale";
+    ASSERT_TRUE(AudioMixer::openDevice(&error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(AudioMixer::deviceDriver(), "dummy");
+
+    source.clip = builtinClip("sizzle");
+    source.loop = true;
+    source.volume = 0.5f;
+    source.play();
+    source.playOneShot(builtinClip("click"));
+    EXPECT_EQ(AudioMixer::soundingChannels(), 2);
+    EXPECT_EQ(mixer().deviceVolume(source), 64);
+    setGlobalVolume(t.scene(), 0.5f);
+    EXPECT_EQ(mixer().deviceVolume(source), 32);
+    source.volume = 1;
+    t.step(); // field changes reach the device at the end of the frame
+    EXPECT_EQ(mixer().deviceVolume(source), 64);
+
+    t.stepSeconds(1);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_EQ(mixer().voiceCount(), 1u); // the click is over by the clock
+    // The test clock outruns the device, so the click's channel may still be draining its tail.
+    int sounding = AudioMixer::soundingChannels();
+    source.stop();
+    EXPECT_EQ(AudioMixer::soundingChannels(), sounding - 1);
+    EXPECT_EQ(mixer().deviceVolume(source), -1);
+    for (int i = 0; i < 40; ++i) source.playOneShot(builtinClip("pop")); // more than the first channels
+    EXPECT_GE(AudioMixer::soundingChannels(), 40);
+    source.stop();
+    EXPECT_LE(AudioMixer::soundingChannels(), 1);
+    EXPECT_FALSE(t.log().contains("audio:"));
+}
+
+TEST_F(DeviceFixture, FallsBackToTheDummyDriverWhenTheDefaultFails) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::string error;
+    ASSERT_TRUE(AudioMixer::openDevice(&error));
+    EXPECT_EQ(AudioMixer::deviceDriver(), "dummy");
+    EXPECT_NE(error.find("default audio driver failed"), std::string::npos) << error;
+    AudioMixer::closeDevice();
+    EXPECT_FALSE(AudioMixer::deviceOpen());
+
+    source.clip = clipOf(0.5); // closed again: silent, still timed
+    source.play();
+    EXPECT_EQ(mixer().deviceVolume(source), -1);
+    t.stepSeconds(0.6);
+    EXPECT_FALSE(source.isPlaying());
+}
+
+} // namespace
+} // namespace ct

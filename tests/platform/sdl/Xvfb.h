@@ -1,0 +1,73 @@
+#pragma once
+// A private X server for window tests: starts Xvfb on a free display number, points DISPLAY at it
+// and picks the software GL and the silent audio driver. Skips the test when Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ct::test {
+
+class Xvfb {
+public:
+    // True when the server runs; false with `why` set when it could not start.
+    bool start(std::string& why) {
+        const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+        std::string bin;
+        for (const char* c : candidates)
+            if (::access(c, X_OK) == 0) bin = c;
+        if (bin.empty()) {
+            why = "Xvfb is not installed";
+            return false;
+        }
+        for (int n = 90 + static_cast<int>(::getpid() % 50); n < 400; ++n) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (std::filesystem::exists(lock) || std::filesystem::exists(sock)) continue;
+            std::string disp = ":" + std::to_string(n);
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                ::execl(bin.c_str(), "Xvfb", disp.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset",
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            if (pid < 0) break;
+            for (int i = 0; i < 100; ++i) {
+                if (std::filesystem::exists(sock)) {
+                    m_pid = pid;
+                    ::setenv("DISPLAY", disp.c_str(), 1);
+                    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+                    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+                    return true;
+                }
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid) break; // it died: the number was taken
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        why = "Xvfb did not start";
+        return false;
+    }
+
+    ~Xvfb() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+} // namespace ct::test
