@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/PlayScript.h"
 #include "app/ScriptHooks.h"
+#include "app/StoreNotice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Scene.h"
@@ -169,6 +170,7 @@ int runApp(const Options& o) {
     }
     FrameHost& host = *hostPtr;
     scene.scenes().loadNow(scene.scenes().nameAt(0));
+    if (store.startupNotice()) showStoreNotice(scene, *store.startupNotice());
     host.frame();
     if (!run.scene.empty() && scene.scenes().activeName() != run.scene) {
         scene.scenes().load(run.scene);

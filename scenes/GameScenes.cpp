@@ -7,7 +7,9 @@
 #include "shell/UserDataManager.h"
 #include "kitchen/CoffeeMakerController.h"
 #include "kitchen/GrillController.h"
+#include "kitchen/IngredientsController.h"
 #include "kitchen/MainGameController.h"
+#include "kitchen/PlateController.h"
 
 namespace ct {
 
@@ -23,6 +25,8 @@ void resetGameStatics() {
     MainGameController::resetStatics();
     GrillController::resetStatics();
     CoffeeMakerController::resetStatics();
+    IngredientsController::resetStatics();
+    PlateController::resetStatics();
 }
 
 } // namespace ct
