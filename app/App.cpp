@@ -4,6 +4,7 @@
 #include "app/PlayScript.h"
 #include "app/ScriptHooks.h"
 #include "app/StoreNotice.h"
+#include "app/WalkCommand.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Scene.h"
@@ -60,6 +61,7 @@ void wireScriptHooks() {
     ScriptHooks& h = scriptHooks();
     h.uiCenter = [](SceneObject& o) { return ui::screenCenterOf(o); };
     h.uiText = [](SceneObject& o) { return ui::textOf(o); };
+    h.walk = walkPlayerTo;
     h.click = [](FrameHost& host, const std::string& name, std::string& error) {
         auto p = ui::clickPoint(host.scene(), name, &error);
         if (!p) return false;

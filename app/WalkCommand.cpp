@@ -1,0 +1,75 @@
+#include "app/WalkCommand.h"
+
+#include "app/PlayScript.h"
+#include "platform/nav/Navigation.h"
+#include "platform/scene/SceneList.h"
+
+namespace ct {
+
+namespace {
+constexpr float kArrive = 0.35f;       // metres from the goal (on the floor plane) that count as there
+constexpr double kTimeLimit = 60.0;    // unscaled seconds
+constexpr int kStuckFrames = 150;      // frames without progress before the path is asked again
+
+float flatDistance(Vec3 a, Vec3 b) { return Vec2::distance({a.x, a.z}, {b.x, b.z}); }
+} // namespace
+
+bool walkPlayerTo(FrameHost& host, SceneObject& target, std::string& error) {
+    Scene& scene = host.scene();
+    SceneObject* player = scene.findWithTag("Player");
+    if (!player) {
+        error = "walk needs an active object tagged \"Player\"";
+        return false;
+    }
+    Weak<SceneObject> playerRef(player), targetRef(&target);
+    Vec3 goal = target.transform().position();
+    auto path = nav::findPath(scene, player->transform().position(), goal);
+    if (!path) {
+        error = "walk needs a navigation mesh in scene \"" + scene.scenes().activeName() + "\"";
+        return false;
+    }
+    Input& in = scene.input();
+    double start = scene.time().unscaledTime;
+    size_t corner = 0;
+    float best = flatDistance(player->transform().position(), goal);
+    int stuck = 0;
+    bool arrived = false;
+    while (scene.time().unscaledTime - start < kTimeLimit) {
+        SceneObject* p = playerRef.get();
+        if (!p || !p->activeInHierarchy()) {
+            error = "the object tagged \"Player\" went away during walk";
+            in.virtualAxes = {};
+            return false;
+        }
+        Vec3 pos = p->transform().position();
+        if (flatDistance(pos, goal) <= kArrive) {
+            arrived = true;
+            break;
+        }
+        while (corner + 1 < path->size() && flatDistance(pos, (*path)[corner]) <= kArrive) ++corner;
+        Vec3 next = corner < path->size() ? (*path)[corner] : goal;
+        Vec2 dir = Vec2{next.x - pos.x, next.z - pos.z}.normalized();
+        in.virtualAxes = dir;
+        host.frame();
+        float d = flatDistance(p->transform().position(), goal);
+        if (d + 0.01f < best) {
+            best = d;
+            stuck = 0;
+        } else if (++stuck > kStuckFrames) {
+            // Pushed off the path (furniture, another walker): plan again from here.
+            if (auto again = nav::findPath(scene, p->transform().position(), goal)) path = std::move(again);
+            corner = 0;
+            stuck = 0;
+        }
+    }
+    in.virtualAxes = {};
+    host.frame();
+    if (!arrived) {
+        error = "the waiter did not reach \"" + (targetRef.get() ? targetRef.get()->name() : std::string("target")) +
+                "\" within 60 s";
+        return false;
+    }
+    return true;
+}
+
+} // namespace ct
