@@ -46,32 +46,6 @@ bool waiting(const CustomerController* c) {
     return c && c->isOnSeat && !c->isLeaving && !c->object().isDestroyed();
 }
 
-IngredientsController* dispenserFor(Scene& scene, int id) {
-    for (auto* d : scene.findObjectsOfType<IngredientsController>())
-        if (d->factoryID == id && d->enabled()) return d;
-    return nullptr;
-}
-
-SideRequestsController* sideDispenserFor(Scene& scene, int id) {
-    for (auto* d : scene.findObjectsOfType<SideRequestsController>())
-        if (d->sideReqID == id && d->enabled()) return d;
-    return nullptr;
-}
-
-// A raw piece lying on the grill: cooking, cooked or burned.
-ProductMover* pieceOnGrill(Scene& scene) {
-    for (auto* p : scene.findObjectsOfType<ProductMover>())
-        if (p->enabled() && p->needsProcess && p->processFlag && !p->object().isDestroyed()) return p;
-    return nullptr;
-}
-
-// A raw side item in the coffee maker: processing or processed, waiting.
-SideRequestMover* itemInMachine(Scene& scene) {
-    for (auto* m : scene.findObjectsOfType<SideRequestMover>())
-        if (m->enabled() && m->needsProcess && m->processFlag && !m->object().isDestroyed()) return m;
-    return nullptr;
-}
-
 Vec3 positionOf(const SceneObject* o) { return o ? o->transform().position() : Vec3{}; }
 
 } // namespace
@@ -80,10 +54,72 @@ void KitchenAutoplayer::PointerFeed::onTriggerPhase() {
     if (KitchenAutoplayer* p = player.get(); p && p->isActiveAndEnabled()) p->feedPointer();
 }
 
-void KitchenAutoplayer::onCreated() { scene().service<PointerFeed>().player = this; }
+void KitchenAutoplayer::onCreated() {
+    scene().service<PointerFeed>().player = this;
+    findStations();
+}
+
+bool KitchenAutoplayer::findStations() {
+    if (m_game.get()) return true;
+    Scene& s = scene();
+    m_game = s.findObjectOfType<MainGameController>();
+    m_plate = s.findWithTag("serverPlate");
+    m_bin = s.findWithTag("trashbin");
+    m_grill = s.findWithTag("grill");
+    m_machine = s.findWithTag("coffeeMaker");
+    m_jar = s.findObjectOfType<CandyController>();
+    m_dispensers.clear();
+    for (auto* d : s.findObjectsOfType<IngredientsController>()) {
+        if (d->factoryID < 1) continue;
+        if (m_dispensers.size() <= static_cast<size_t>(d->factoryID)) m_dispensers.resize(static_cast<size_t>(d->factoryID) + 1);
+        m_dispensers[static_cast<size_t>(d->factoryID)] = d;
+    }
+    m_sideDispensers.clear();
+    for (auto* d : s.findObjectsOfType<SideRequestsController>()) {
+        if (d->sideReqID < 1) continue;
+        if (m_sideDispensers.size() <= static_cast<size_t>(d->sideReqID))
+            m_sideDispensers.resize(static_cast<size_t>(d->sideReqID) + 1);
+        m_sideDispensers[static_cast<size_t>(d->sideReqID)] = d;
+    }
+    return m_game.get() != nullptr;
+}
+
+IngredientsController* KitchenAutoplayer::dispenser(int id) const {
+    if (id < 0 || static_cast<size_t>(id) >= m_dispensers.size()) return nullptr;
+    IngredientsController* d = m_dispensers[static_cast<size_t>(id)].get();
+    return d && d->isActiveAndEnabled() ? d : nullptr;
+}
+
+SideRequestsController* KitchenAutoplayer::sideDispenser(int id) const {
+    if (id < 0 || static_cast<size_t>(id) >= m_sideDispensers.size()) return nullptr;
+    SideRequestsController* d = m_sideDispensers[static_cast<size_t>(id)].get();
+    return d && d->isActiveAndEnabled() ? d : nullptr;
+}
+
+// A raw piece lying on the grill (cooking, cooked or burned) is a child of it.
+ProductMover* KitchenAutoplayer::pieceOnGrill() const {
+    SceneObject* g = m_grill.get();
+    if (!g) return nullptr;
+    for (Transform* ch : g->transform().children())
+        if (auto* p = ch->object().getComponent<ProductMover>();
+            p && p->enabled() && p->needsProcess && p->processFlag && !ch->object().isDestroyed())
+            return p;
+    return nullptr;
+}
+
+// So is a raw side item in the coffee maker, processing or processed.
+SideRequestMover* KitchenAutoplayer::itemInMachine() const {
+    SceneObject* m = m_machine.get();
+    if (!m) return nullptr;
+    for (Transform* ch : m->transform().children())
+        if (auto* i = ch->object().getComponent<SideRequestMover>();
+            i && i->enabled() && i->needsProcess && i->processFlag && !ch->object().isDestroyed())
+            return i;
+    return nullptr;
+}
 
 bool KitchenAutoplayer::levelEnded() const {
-    if (!scene().findObjectOfType<MainGameController>()) return true; // no kitchen to play
+    if (!m_game.get()) return true; // no kitchen to play
     if (MainGameController::gameIsFinished) return true;
     return MainGameController::gameMode == "FREEPLAY" &&
            MainGameController::totalMoneyMade >= MainGameController::requiredBalance;
@@ -130,6 +166,7 @@ void KitchenAutoplayer::release() {
 // --- one frame ---
 
 void KitchenAutoplayer::feedPointer() {
+    findStations();
     if (levelEnded()) {
         if (m_endedAt < 0) {
             m_endedAt = time().time;
@@ -219,10 +256,9 @@ bool KitchenAutoplayer::releaseBlocked() const {
 // --- deciding ---
 
 bool KitchenAutoplayer::plan() {
-    if (!scene().findObjectOfType<MainGameController>()) return false;
     // A burned piece blocks the grill: into the bin with it.
     if (SceneObject* burned = scene().findWithTag("overburnedIngredient"); burned && !MainGameController::deliveryQueueIsFull) {
-        if (SceneObject* bin = scene().findWithTag("trashbin")) {
+        if (SceneObject* bin = m_bin.get()) {
             Gesture g;
             g.kind = Kind::Burned;
             g.from = positionOf(burned);
@@ -235,8 +271,8 @@ bool KitchenAutoplayer::plan() {
 }
 
 bool KitchenAutoplayer::planCandy() {
-    auto* jar = scene().findObjectOfType<CandyController>();
-    if (!jar || !jar->enabled()) return false;
+    CandyController* jar = m_jar.get();
+    if (!jar || !jar->isActiveAndEnabled()) return false;
     CustomerController* needy = nullptr;
     for (CustomerController* c : seatedCustomers(scene()))
         if (c->currentCustomerPatience < kCandyBelow * c->customerPatience &&
@@ -279,11 +315,11 @@ bool KitchenAutoplayer::planSideItems() {
         return a->currentCustomerPatience < b->currentCustomerPatience;
     });
 
-    SideRequestMover* inMachine = itemInMachine(scene());
+    SideRequestMover* inMachine = itemInMachine();
     SideRequestsController* rawDispenser = nullptr;
     for (CustomerController* c : wanting) {
         const int id = c->customerSideReq + 1;
-        SideRequestsController* d = sideDispenserFor(scene(), id);
+        SideRequestsController* d = sideDispenser(id);
         if (!d) continue;
         Gesture g;
         g.kind = Kind::SideItem;
@@ -305,7 +341,7 @@ bool KitchenAutoplayer::planSideItems() {
         if (!rawDispenser) rawDispenser = d;
     }
     // Someone waits for a drink the machine makes, and the machine is free.
-    SceneObject* machineObj = scene().findWithTag("coffeeMaker");
+    SceneObject* machineObj = m_machine.get();
     auto* machine = machineObj ? machineObj->getComponent<CoffeeMakerController>() : nullptr;
     if (rawDispenser && !inMachine && machine && machine->isEmpty && rawDispenser->canCreate) {
         Gesture g;
@@ -324,7 +360,7 @@ CustomerController* KitchenAutoplayer::orderTarget() {
         if (!waiting(c) || c->mainOrderIsFulfilled || c->isOnlyAskingForDrink) return false;
         if (!isPrefix(onPlate, c->productIngredientsIDs)) return false;
         for (int id : c->productIngredientsIDs)
-            if (!dispenserFor(scene(), id)) return false;
+            if (!dispenser(id)) return false;
         return true;
     };
     if (CustomerController* c = m_order.get(); c && serveable(c)) return c;
@@ -336,7 +372,7 @@ CustomerController* KitchenAutoplayer::orderTarget() {
 }
 
 bool KitchenAutoplayer::planOrder() {
-    SceneObject* plate = scene().findWithTag("serverPlate");
+    SceneObject* plate = m_plate.get();
     if (!plate) return false;
     const auto& onPlate = MainGameController::deliveryQueueItemsContent;
     CustomerController* c = orderTarget();
@@ -344,7 +380,7 @@ bool KitchenAutoplayer::planOrder() {
         // What lies on the plate suits nobody who is waiting: bin it and start again.
         bool someoneWaits = false;
         for (CustomerController* w : seatedCustomers(scene())) someoneWaits = someoneWaits || !w->mainOrderIsFulfilled;
-        SceneObject* bin = scene().findWithTag("trashbin");
+        SceneObject* bin = m_bin.get();
         if (someoneWaits && bin && !onPlate.empty() && PlateController::canDeliverOrder) {
             Gesture g;
             g.kind = Kind::PlateToBin;
@@ -371,9 +407,9 @@ bool KitchenAutoplayer::planOrder() {
         return true;
     }
 
-    SceneObject* grillObj = scene().findWithTag("grill");
+    SceneObject* grillObj = m_grill.get();
     auto* grill = grillObj ? grillObj->getComponent<GrillController>() : nullptr;
-    ProductMover* onGrill = pieceOnGrill(scene());
+    ProductMover* onGrill = pieceOnGrill();
     const bool grillFree = grill && grill->isEmpty && !onGrill;
     auto toGrill = [&](IngredientsController* d) {
         Gesture g;
@@ -385,7 +421,8 @@ bool KitchenAutoplayer::planOrder() {
     };
 
     const int next = recipe[n];
-    IngredientsController* d = dispenserFor(scene(), next);
+    IngredientsController* d = dispenser(next);
+    if (!d) return false;
     if (d->needsProcess) {
         if (onGrill && onGrill->isProcessed && !onGrill->isOverburned && onGrill->factoryID == next &&
             !MainGameController::deliveryQueueIsFull) {
@@ -402,7 +439,7 @@ bool KitchenAutoplayer::planOrder() {
     // The grill is the slow station: start the recipe's next raw piece before the ready ones.
     if (grillFree)
         for (size_t i = n + 1; i < recipe.size(); ++i)
-            if (IngredientsController* raw = dispenserFor(scene(), recipe[i]); raw && raw->needsProcess) {
+            if (IngredientsController* raw = dispenser(recipe[i]); raw && raw->needsProcess) {
                 if (raw->canCreate) return toGrill(raw);
                 break;
             }

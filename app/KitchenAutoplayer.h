@@ -16,10 +16,17 @@
 #include "platform/core/Scene.h"
 
 #include <string>
+#include <vector>
 
 namespace ct {
 
+class CandyController;
 class CustomerController;
+class IngredientsController;
+class MainGameController;
+class ProductMover;
+class SideRequestMover;
+class SideRequestsController;
 
 class KitchenAutoplayer final : public Component {
 public:
@@ -81,6 +88,18 @@ private:
     void release();
 
     CustomerController* orderTarget();
+    // The kitchen's stations, looked up once (again only if the kitchen is replaced).
+    bool findStations();
+    IngredientsController* dispenser(int id) const;
+    SideRequestsController* sideDispenser(int id) const;
+    ProductMover* pieceOnGrill() const;
+    SideRequestMover* itemInMachine() const;
+
+    Weak<MainGameController> m_game;
+    Weak<SceneObject> m_plate, m_bin, m_grill, m_machine;
+    Weak<CandyController> m_jar;
+    std::vector<Weak<IngredientsController>> m_dispensers;     // by ingredient id
+    std::vector<Weak<SideRequestsController>> m_sideDispensers; // by side item id
 
     Phase m_phase = Phase::Idle;
     Gesture m_gesture;

@@ -84,9 +84,13 @@ void BM_RenderBusyScene(benchmark::State& state) {
         state.SkipWithError(w.error.c_str());
         return;
     }
+    std::vector<Transform*> items;
+    for (SceneObject* o : w.scene.allObjects())
+        if (o->name().starts_with("Item")) items.push_back(&o->transform());
     for (auto _ : state) {
         w.backend.pollEvents();
         w.scene.step(0.02f);
+        for (Transform* t : items) t->rotate({0, 2, 0}); // everything moves, as in play
         w.backend.render();
         w.backend.present();
     }
@@ -123,8 +127,10 @@ double cpuSeconds() {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// An idle menu-like scene held at the 50 fps cap for four seconds: the share of one core the
-// process uses while it sleeps between frames, and the process's peak memory.
+// A menu-like scene held at the 50 fps cap for four seconds: the share of one core the process
+// uses (all its threads, the GL driver's included) and the process's peak memory. Arg 0: idle,
+// nothing changes, so frames after the first are skipped; arg 1: one small object spins, so
+// every frame is drawn.
 void BM_IdleSceneAt50Fps(benchmark::State& state) {
     if (!SdlBackend::displayAvailable()) {
         state.SkipWithError("no display");
@@ -135,9 +141,13 @@ void BM_IdleSceneAt50Fps(benchmark::State& state) {
     Material m;
     m.color = Color::rgb(0xe9c46a);
     w.scene.createObject("Counter").addComponent<MeshRenderer>(MeshKind::Box, m);
+    Transform& spinner = w.scene.createObject("Spinner").transform();
+    spinner.localPosition = {3, 1, 0};
+    spinner.object().addComponent<MeshRenderer>(MeshKind::Box, m);
+    bool spin = state.range(0) == 1;
     addHud(w.scene);
     w.scene.mutableTime().targetFrameRate = 50;
-    if (!w.open(static_cast<int>(state.range(0)))) {
+    if (!w.open(-1)) {
         state.SkipWithError(w.error.c_str());
         return;
     }
@@ -150,6 +160,7 @@ void BM_IdleSceneAt50Fps(benchmark::State& state) {
         while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(4)) {
             w.backend.pollEvents();
             w.scene.step(dt);
+            if (spin) spinner.rotate({0, 90 * dt, 0});
             w.backend.render();
             w.backend.present();
             dt = w.backend.pace();
@@ -165,7 +176,7 @@ void BM_IdleSceneAt50Fps(benchmark::State& state) {
     state.counters["fps"] = fps;
     state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_IdleSceneAt50Fps)->Arg(0)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleSceneAt50Fps)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace ct

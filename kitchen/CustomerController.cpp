@@ -1,8 +1,11 @@
 #include "kitchen/CustomerController.h"
 
+#include "kitchen/CandyController.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/PlateController.h"
 #include "kitchen/ProductManager.h"
+#include "kitchen/SideRequestMover.h"
+#include "kitchen/SideRequestsController.h"
 #include "kitchen/TextMeshController.h"
 #include "kitchen/WaiterLevelLink.h"
 #include "platform/core/Scene.h"
@@ -126,6 +129,9 @@ void CustomerController::Init() {
             if (product) product->transform().setPosition(product->transform().position() + Vec3{0, 0.4f, 0});
             side->transform().localScale = {0.7f, 0.7f, 0.001f};
             if (bubble) side->transform().setParent(&bubble->transform());
+            // The bubble shows the item as it is served (a filled cup, not the empty one).
+            if (auto* item = side->getComponent<SideRequestMover>(); item && item->beforeAfterMat.size() > 1)
+                item->setMaterial(item->beforeAfterMat[1]);
             makePicture(*side);
             sideReq = side;
         }
@@ -210,10 +216,8 @@ void CustomerController::updateCustomerMood() {
 
 void CustomerController::onLateUpdate() {
     if (PlateController::canDeliverOrder) checkDistanceToDelivery();
-    // A carried candy or side item is known by its tag.
-    if (scene().findWithTag("deliveryCandy") || deliveryCandy.get()) checkDistanceToCandy();
-    if (customerSideReq != -1 && (scene().findWithTag("deliverySideRequest") || deliverySideRequest.get()))
-        checkDistanceToSideRequest();
+    if (CandyController::canDeliverCandy) checkDistanceToCandy();
+    if (SideRequestsController::canDeliverSideRequest && customerSideReq != -1) checkDistanceToSideRequest();
     if (sideRequestIsFulfilled && mainOrderIsFulfilled && !isLeaving) settle();
 }
 

@@ -5,10 +5,12 @@
 #include "scenes/BootScene.h"
 #include "scenes/KitchenBuilder.h"
 #include "shell/UserDataManager.h"
+#include "kitchen/CandyController.h"
 #include "kitchen/CoffeeMakerController.h"
 #include "kitchen/GrillController.h"
 #include "kitchen/IngredientsController.h"
 #include "kitchen/MainGameController.h"
+#include "kitchen/SideRequestsController.h"
 #include "kitchen/PlateController.h"
 
 namespace ct {
@@ -25,6 +27,8 @@ void resetGameStatics() {
     MainGameController::resetStatics();
     GrillController::resetStatics();
     CoffeeMakerController::resetStatics();
+    SideRequestsController::resetStatics();
+    CandyController::resetStatics();
     IngredientsController::resetStatics();
     PlateController::resetStatics();
 }

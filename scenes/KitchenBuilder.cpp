@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
+#include "scenes/KitchenExtras.h"
 #include "scenes/KitchenStations.h"
 
 #include <array>
@@ -299,7 +300,7 @@ void buildCustomer(SceneObject& root, const Look& look) {
     c.availableProducts = kProductTemplates;
     c.availableIngredients = kIngredientTemplates;
     // Side items join the customers' wishes once the side-item stations serve them.
-    c.availableSideReqs = {};
+    c.availableSideReqs = kSideItemTemplates;
     c.requestBubble = &bubble;
     c.patienceBarBG = &bg;
     c.patienceBarFG = &fg;
@@ -529,6 +530,7 @@ SceneObject& buildKitchen(Scene& scene, SceneObject* parent, bool insideWaiterLe
     gc.hand = child(k, "TutorialHand");
 
     installKitchenStations(k);
+    installKitchenExtras(k);
     scene.endBatch();
     return k;
 }
@@ -547,6 +549,7 @@ void registerKitchenTemplates(Scene& scene) {
         t.outline = Color(0.2f, 0.1f, 0, 1);
         root.addComponent<TextMeshController>();
     });
+    registerExtrasTemplates(scene);
 }
 
 void buildGameTavoScene(Scene& scene) {

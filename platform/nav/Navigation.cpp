@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 
 namespace ct {
 
@@ -372,9 +373,38 @@ std::optional<std::vector<Vec3>> NavMesh::findPath(Vec3 from, Vec3 to) {
     q.findPath(startRef, endRef, start, end, &f, path, &npath, kMaxPathPolys);
     if (npath == 0) return std::nullopt;
     if (path[npath - 1] != endRef) {
-        // Out of reach (another island): end at the reachable point nearest the goal.
-        float closest[3];
-        if (dtStatusSucceed(q.closestPointOnPoly(path[npath - 1], b, closest, nullptr))) rcVcopy(end, closest);
+        // Out of reach (another island): walk to the point nearest the goal among every polygon
+        // connected to the start. Only this case pays for the flood; the mesh is one small tile.
+        const dtNavMesh& mesh = *m_impl->mesh;
+        std::vector<dtPolyRef> open{startRef};
+        std::unordered_set<dtPolyRef> seen{startRef};
+        dtPolyRef bestRef = path[npath - 1];
+        float best[3];
+        q.closestPointOnPoly(bestRef, b, best, nullptr);
+        float bestD = rcVdistSqr(best, b);
+        while (!open.empty()) {
+            dtPolyRef ref = open.back();
+            open.pop_back();
+            float pt[3];
+            if (dtStatusSucceed(q.closestPointOnPoly(ref, b, pt, nullptr)) && rcVdistSqr(pt, b) < bestD) {
+                bestD = rcVdistSqr(pt, b);
+                bestRef = ref;
+                rcVcopy(best, pt);
+            }
+            const dtMeshTile* tile = nullptr;
+            const dtPoly* poly = nullptr;
+            mesh.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+            for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+                dtPolyRef next = tile->links[i].ref;
+                const dtMeshTile* nextTile = nullptr;
+                const dtPoly* nextPoly = nullptr;
+                if (!next || dtStatusFailed(mesh.getTileAndPolyByRef(next, &nextTile, &nextPoly))) continue;
+                if ((nextPoly->flags & f.getIncludeFlags()) && seen.insert(next).second) open.push_back(next);
+            }
+        }
+        rcVcopy(end, best);
+        q.findPath(startRef, bestRef, start, end, &f, path, &npath, kMaxPathPolys);
+        if (npath == 0) return std::nullopt;
     }
     float corners[kMaxCorners * 3];
     int ncorners = 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ct {
 namespace {
@@ -16,29 +15,37 @@ btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 PhysicsBody* bodyOf(const btCollisionObject* o) { return static_cast<PhysicsBody*>(o->getUserPointer()); }
 Collider* colliderOf(const btCollisionObject* o) { return bodyOf(o)->collider; }
 
-bool sameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
-
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
-ShapeKey keyOf(const Collider& c) {
+// The collider's class, found once at registration (a component never changes class).
+int kindOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return 0;
+    if (dynamic_cast<const SphereCollider*>(&c)) return 1;
+    if (dynamic_cast<const CapsuleCollider*>(&c)) return 2;
+    if (dynamic_cast<const MeshCollider*>(&c)) return 3;
+    return -1; // an unknown subclass stands as a unit box
+}
+
+ShapeKey keyOf(const Collider& c, int kind) {
     ShapeKey k;
     k.center = c.center;
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
-        k.kind = 0;
-        k.dims = {b->size.x, b->size.y, b->size.z, 0};
-    } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
-        k.kind = 1;
-        k.dims = {s->radius, 0, 0, 0};
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        k.kind = 2;
-        k.dims = {cap->radius, cap->height, float(std::clamp(cap->direction, 0, 2)), 0};
-    } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
-        k.kind = 3;
-        k.dims = {float(static_cast<int>(m->shape)), 0, 0, 0};
-    } else {
-        k.kind = 0; // an unknown subclass stands as a unit box
-        k.dims = {1, 1, 1, 0};
+    k.kind = kind < 0 ? 0 : kind;
+    switch (kind) {
+    case 0: {
+        const auto& b = static_cast<const BoxCollider&>(c);
+        k.dims = {b.size.x, b.size.y, b.size.z, 0};
+        break;
     }
+    case 1: k.dims = {static_cast<const SphereCollider&>(c).radius, 0, 0, 0}; break;
+    case 2: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        k.dims = {cap.radius, cap.height, float(std::clamp(cap.direction, 0, 2)), 0};
+        break;
+    }
+    case 3: k.dims = {float(static_cast<int>(static_cast<const MeshCollider&>(c).shape)), 0, 0, 0}; break;
+    default: k.dims = {1, 1, 1, 0}; break;
+    }
+    k.dims[3] = c.isTrigger ? 1.0f : 0.0f; // a change re-reads the contacts
     return k;
 }
 
@@ -111,13 +118,15 @@ void PhysicsWorld::Impl::add(Collider& c) {
     if (c.m_body) return;
     auto body = std::make_unique<PhysicsBody>();
     body->collider = &c;
+    body->classKind = kindOf(c);
     body->object.setUserPointer(body.get());
     c.m_body = body.get();
-    Mat4 m = c.transform().localToWorld();
     rebuildShape(*body, absScale(c.transform().lossyScale()));
     world.addCollisionObject(&body->object);
-    writePose(*body, m);
+    poseChanged(c.transform(), body->pose);
+    writePose(*body);
     bodies.push_back(std::move(body));
+    contactsStale = true;
 }
 
 void PhysicsWorld::Impl::remove(Collider& c) {
@@ -152,7 +161,7 @@ void PhysicsWorld::Impl::remove(Collider& c) {
 
 void PhysicsWorld::Impl::rebuildShape(PhysicsBody& b, Vec3 s) {
     const Collider& c = *b.collider;
-    b.key = keyOf(c);
+    b.key = keyOf(c, b.classKind);
     b.key.scale = s;
     const auto& d = b.key.dims;
     switch (b.key.kind) {
@@ -206,15 +215,13 @@ void PhysicsWorld::Impl::rebuildShape(PhysicsBody& b, Vec3 s) {
     b.object.setCollisionShape(b.shape.get());
 }
 
-void PhysicsWorld::Impl::writePose(PhysicsBody& b, const Mat4& m) {
+void PhysicsWorld::Impl::writePose(PhysicsBody& b) {
     const Transform& t = b.collider->transform();
-    Vec3 centerWorld = m.transformPoint(b.collider->center);
+    Vec3 centerWorld = t.transformPoint(b.collider->center);
     btTransform xf;
     xf.setOrigin(bt(centerWorld));
     xf.setRotation(bt(t.rotation()));
     b.object.setWorldTransform(xf);
-    b.world = m;
-    b.posed = true;
     world.updateSingleAabb(&b.object);
     ++poseWrites;
 }
@@ -223,15 +230,17 @@ void PhysicsWorld::Impl::sync() {
     for (auto& bp : bodies) {
         PhysicsBody& b = *bp;
         const Collider& c = *b.collider;
-        Mat4 m = c.transform().localToWorld();
-        ShapeKey k = keyOf(c);
-        bool moved = !b.posed || !sameMatrix(m, b.world);
+        bool moved = poseChanged(c.transform(), b.pose);
+        ShapeKey k = keyOf(c, b.classKind);
         k.scale = moved ? absScale(c.transform().lossyScale()) : b.key.scale;
         if (!(k == b.key)) {
             rebuildShape(b, k.scale);
             moved = true;
         }
-        if (moved) writePose(b, m);
+        if (moved) {
+            writePose(b);
+            contactsStale = true;
+        }
     }
 }
 
@@ -335,6 +344,9 @@ void sendTo(SceneObject& o, bool enter, Collider& other) {
 } // namespace
 
 void PhysicsWorld::Impl::updateTriggers() {
+    // Contacts change only when a collider moved, changed or came or went.
+    if (!contactsStale) return;
+    contactsStale = false;
     std::vector<Pair> now;
     for (auto& bp : bodies) {
         if (!bp->collider->isTrigger) continue;

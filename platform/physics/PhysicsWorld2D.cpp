@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ct {
 namespace {
@@ -14,17 +13,22 @@ constexpr float kFar2D = 1e5f; // an unlimited 2D ray ends here
 
 Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
-ShapeKey keyOf(const Collider2D& c) {
+int kindOf(const Collider2D& c) {
+    if (dynamic_cast<const BoxCollider2D*>(&c)) return 0;
+    if (dynamic_cast<const CircleCollider2D*>(&c)) return 1;
+    return -1;
+}
+
+ShapeKey keyOf(const Collider2D& c, int kind) {
     ShapeKey k;
     k.center = {c.offset.x, c.offset.y, 0};
-    if (auto* b = dynamic_cast<const BoxCollider2D*>(&c)) {
-        k.kind = 0;
-        k.dims = {b->size.x, b->size.y, 0, 0};
-    } else if (auto* r = dynamic_cast<const CircleCollider2D*>(&c)) {
-        k.kind = 1;
-        k.dims = {r->radius, 0, 0, 0};
+    k.kind = kind == 1 ? 1 : 0;
+    if (kind == 0) {
+        const auto& b = static_cast<const BoxCollider2D&>(c);
+        k.dims = {b.size.x, b.size.y, 0, 0};
+    } else if (kind == 1) {
+        k.dims = {static_cast<const CircleCollider2D&>(c).radius, 0, 0, 0};
     } else {
-        k.kind = 0;
         k.dims = {1, 1, 0, 0};
     }
     k.dims[3] = c.isTrigger ? 1.0f : 0.0f;
@@ -44,6 +48,7 @@ void PhysicsWorld::Impl::add2D(Collider2D& c) {
     if (!world2D) world2D = std::make_unique<b2World>(b2Vec2(0, 0));
     auto body = std::make_unique<PhysicsBody2D>();
     body->collider = &c;
+    body->classKind = kindOf(c);
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.gravityScale = 0;
@@ -51,7 +56,8 @@ void PhysicsWorld::Impl::add2D(Collider2D& c) {
     def.allowSleep = false;
     body->body = world2D->CreateBody(&def);
     c.m_body = body.get();
-    writePose2D(*body, c.transform().localToWorld());
+    poseChanged(c.transform(), body->pose);
+    writePose2D(*body);
     bodies2D.push_back(std::move(body));
 }
 
@@ -65,11 +71,11 @@ void PhysicsWorld::Impl::remove2D(Collider2D& c) {
     std::erase_if(pairs2D, [&](const Pair2D& p) { return p.ca == &c || p.cb == &c; });
 }
 
-void PhysicsWorld::Impl::writePose2D(PhysicsBody2D& b, const Mat4& m) {
+void PhysicsWorld::Impl::writePose2D(PhysicsBody2D& b) {
     const Collider2D& c = *b.collider;
     const Transform& t = c.transform();
     Vec3 s = t.lossyScale();
-    ShapeKey k = keyOf(c);
+    ShapeKey k = keyOf(c, b.classKind);
     k.scale = {std::fabs(s.x), std::fabs(s.y), 0};
     if (!b.fixture || !(k == b.key)) {
         if (b.fixture) b.body->DestroyFixture(b.fixture);
@@ -95,18 +101,16 @@ void PhysicsWorld::Impl::writePose2D(PhysicsBody2D& b, const Mat4& m) {
     }
     Vec3 p = t.position();
     b.body->SetTransform(b2Vec2(p.x, p.y), angleOf(t.rotation()));
-    b.world = m;
-    b.posed = true;
     ++poseWrites;
 }
 
 void PhysicsWorld::Impl::sync2D() {
     for (auto& bp : bodies2D) {
         PhysicsBody2D& b = *bp;
-        Mat4 m = b.collider->transform().localToWorld();
-        ShapeKey k = keyOf(*b.collider);
+        bool moved = poseChanged(b.collider->transform(), b.pose);
+        ShapeKey k = keyOf(*b.collider, b.classKind);
         k.scale = b.key.scale;
-        if (!b.posed || std::memcmp(m.m, b.world.m, sizeof m.m) != 0 || !(k == b.key)) writePose2D(b, m);
+        if (moved || !(k == b.key)) writePose2D(b);
     }
 }
 

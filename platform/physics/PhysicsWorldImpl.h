@@ -21,15 +21,45 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// The local pose of a collider's object and of each ancestor, root last, as last written. The
+// world matrix is a function of this chain, so comparing it tells whether the world pose changed,
+// at a fraction of the cost of building the matrix.
+struct PoseLink {
+    const Transform* t;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    bool operator==(const PoseLink&) const = default;
+};
+using PoseChain = std::vector<PoseLink>;
+
+// True (and the chain refreshed) when any link differs from what `chain` holds.
+inline bool poseChanged(const Transform& t, PoseChain& chain) {
+    size_t i = 0;
+    bool changed = false;
+    for (const Transform* at = &t; at; at = at->parent(), ++i) {
+        PoseLink link{at, at->localPosition, at->localRotation, at->localScale};
+        if (i < chain.size() && chain[i] == link) continue;
+        changed = true;
+        if (i < chain.size()) chain[i] = link;
+        else chain.push_back(link);
+    }
+    if (i != chain.size()) {
+        chain.resize(i);
+        changed = true;
+    }
+    return changed;
+}
+
 // What a shape is in the body's own frame, for the "ray starts inside" test.
 enum class SolidKind { Box, Sphere, Capsule, Cylinder };
 
 struct PhysicsBody {
     Collider* collider = nullptr;
+    int classKind = -1; // which Collider subclass; -1 unknown
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
-    Mat4 world;
-    bool posed = false;
+    PoseChain pose;
     ShapeKey key;
     SolidKind solid = SolidKind::Box;
     Vec3 half;        // box half extents; sphere: x radius; capsule/cylinder: x radius, y half height
@@ -38,10 +68,10 @@ struct PhysicsBody {
 
 struct PhysicsBody2D {
     Collider2D* collider = nullptr;
+    int classKind = -1;
     b2Body* body = nullptr;
     b2Fixture* fixture = nullptr;
-    Mat4 world;
-    bool posed = false;
+    PoseChain pose;
     ShapeKey key;
 };
 
@@ -100,6 +130,7 @@ struct PhysicsWorld::Impl {
     std::vector<Event> queue;                         // trigger events being delivered
     size_t queueAt = 0;
     bool delivering = false;
+    bool contactsStale = false; // something moved, changed, came or went since the last contact pass
 
     std::unique_ptr<b2World> world2D;
     std::vector<std::unique_ptr<PhysicsBody2D>> bodies2D;
@@ -108,11 +139,11 @@ struct PhysicsWorld::Impl {
     uint64_t poseWrites = 0;
 
 private:
-    void writePose(PhysicsBody& b, const Mat4& m);
+    void writePose(PhysicsBody& b);
     void rebuildShape(PhysicsBody& b, Vec3 scale);
     void deliver(const Event& e);
     void runQueue();
-    void writePose2D(PhysicsBody2D& b, const Mat4& m);
+    void writePose2D(PhysicsBody2D& b);
 };
 
 } // namespace ct

@@ -216,9 +216,11 @@ struct GlRenderer::Impl {
     std::array<GpuMesh, 7> meshes{};
     GLuint quadVao = 0, quadVbo = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint fbo = 0, color = 0, depth = 0;
     int fbW = 0, fbH = 0;
+    int lastW = 0, lastH = 0;
     bool haveFrame = false;
+    bool invalid = true;
+    uint64_t lastSignature = 0;
     uint64_t frame = 0;
     std::unordered_map<const Texture*, GpuTexture> textures;
     RenderStats stats;
@@ -239,51 +241,36 @@ struct GlRenderer::Impl {
     }
 
     void freeTargets() {
-        GLuint fbs[2] = {msFbo, fbo};
-        glDeleteFramebuffers(2, fbs);
-        GLuint rbs[4] = {msColor, msDepth, color, depth};
-        glDeleteRenderbuffers(4, rbs);
-        msFbo = msColor = msDepth = fbo = color = depth = 0;
+        glDeleteFramebuffers(1, &msFbo);
+        GLuint rbs[2] = {msColor, msDepth};
+        glDeleteRenderbuffers(2, rbs);
+        msFbo = msColor = msDepth = 0;
     }
 
-    bool targets(int w, int h) {
-        if (w == fbW && h == fbH && fbo) return true;
+    // The multisampled buffer, when asked for; without one frames go straight to the window.
+    void targets(int w, int h) {
+        if (samples <= 1 || (w == fbW && h == fbH && msFbo)) return;
         freeTargets();
         fbW = w;
         fbH = h;
-        haveFrame = false;
-        auto rb = [&](GLenum format, int s) {
+        auto rb = [&](GLenum format) {
             GLuint id = 0;
             glGenRenderbuffers(1, &id);
             glBindRenderbuffer(GL_RENDERBUFFER, id);
-            if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, w, h);
-            else glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
             return id;
         };
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        color = rb(GL_RGBA8, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        depth = rb(GL_DEPTH24_STENCIL8, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (samples > 1) {
-            glGenFramebuffers(1, &msFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-            msColor = rb(GL_RGBA8, samples);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-            msDepth = rb(GL_DEPTH24_STENCIL8, samples);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                // No multisampling after all: draw straight into the resolved buffer.
-                glDeleteFramebuffers(1, &msFbo);
-                GLuint rbs[2] = {msColor, msDepth};
-                glDeleteRenderbuffers(2, rbs);
-                msFbo = msColor = msDepth = 0;
-                samples = 0;
-            }
+        glGenFramebuffers(1, &msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        msColor = rb(GL_RGBA8);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        msDepth = rb(GL_DEPTH24_STENCIL8);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            freeTargets();
+            samples = 0; // no multisampling after all
         }
-        return ok;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     GLuint texture(const TexturePtr& t) {
@@ -334,8 +321,22 @@ struct GlRenderer::Impl {
         stats.textures = static_cast<int>(textures.size());
     }
 
-    void drawScene(Scene& scene, int w, int h);
-    void drawCamera(Scene& scene, Camera& cam, const std::vector<DrawItem>& opaque, std::vector<DrawItem> transparent);
+    struct Frame {
+        std::vector<Camera*> cams;
+        struct {
+            Color color = Light{}.color;
+            float intensity = Light{}.intensity;
+            Color skyAmbient = Light{}.skyAmbient;
+            Color groundAmbient = Light{}.groundAmbient;
+        } light;
+        Vec3 lightDir = Light::defaultDirection();
+        std::vector<DrawItem> opaque, transparent;
+        std::vector<ui::Quad> ui, gui;
+    };
+    Frame collect(Scene& scene);
+    uint64_t signature(const Frame& f, int w, int h) const;
+    void draw(Scene& scene, const Frame& f, int w, int h);
+    void drawCamera(Scene& scene, Camera& cam, const Frame& f, std::vector<DrawItem> transparent);
     void drawQuads(const std::vector<ui::Quad>& quads, int w, int h);
     void present(int w, int h);
 };
@@ -353,6 +354,15 @@ std::string GlRenderer::driverDescription() const {
     return s(GL_VENDOR) + " / " + s(GL_RENDERER) + " / " + s(GL_VERSION);
 }
 
+bool GlRenderer::isSoftware() const {
+    std::string r = driverDescription();
+    for (const char* s : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "swrast"})
+        if (r.find(s) != std::string::npos) return true;
+    return false;
+}
+
+int GlRenderer::samples() const { return m->samples; }
+
 bool GlRenderer::init(int samples, std::string* error) {
     m->gles = !epoxy_is_desktop_gl();
     if (epoxy_gl_version() < (m->gles ? 30 : 33)) {
@@ -362,6 +372,7 @@ bool GlRenderer::init(int samples, std::string* error) {
     if (!compile(m->mesh, kMeshVs, kMeshFs, m->gles, error) || !compile(m->quad, kQuadVs, kQuadFs, m->gles, error)) return false;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (samples < 0) samples = isSoftware() ? 0 : 4;
     m->samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
 
     for (size_t k = 0; k < m->meshes.size(); ++k) {
@@ -393,7 +404,7 @@ bool GlRenderer::init(int samples, std::string* error) {
     return true;
 }
 
-void GlRenderer::Impl::drawCamera(Scene& scene, Camera& cam, const std::vector<DrawItem>& opaque, std::vector<DrawItem> transparent) {
+void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vector<DrawItem> transparent) {
     if (cam.clearColor) {
         Color c = cam.backgroundColor;
         glClearColor(c.r, c.g, c.b, 1);
@@ -405,15 +416,8 @@ void GlRenderer::Impl::drawCamera(Scene& scene, Camera& cam, const std::vector<D
     Mat4 viewProj = cam.projection() * view;
     Vec3 camPos = cam.transform().position();
 
-    Vec3 lightDir = Light::defaultDirection();
-    Light defaults;
-    const Light* light = &defaults;
-    for (Light* l : scene.findObjectsOfType<Light>())
-        if (l->enabled()) {
-            light = l;
-            lightDir = l->transform().forward().normalized();
-            break;
-        }
+    Vec3 lightDir = f.lightDir;
+    const auto* light = &f.light;
 
     glUseProgram(mesh.id);
     glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -498,7 +502,7 @@ void GlRenderer::Impl::drawCamera(Scene& scene, Camera& cam, const std::vector<D
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const DrawItem& d : opaque)
+    for (const DrawItem& d : f.opaque)
         if (visible(d)) drawMesh(d);
 
     for (DrawItem& d : transparent) {
@@ -566,79 +570,231 @@ void GlRenderer::Impl::drawQuads(const std::vector<ui::Quad>& quads, int w, int 
 void GlRenderer::Impl::present(int w, int h) {
     if (msFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    lastW = w;
+    lastH = h;
     haveFrame = true;
 }
 
-void GlRenderer::Impl::drawScene(Scene& scene, int w, int h) {
-    std::vector<Camera*> cams;
+GlRenderer::Impl::Frame GlRenderer::Impl::collect(Scene& scene) {
+    Frame f;
     for (Camera* c : scene.findObjectsOfType<Camera>())
-        if (c->enabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-
-    if (cams.empty()) {
-        Color c = Color::rgb(0x314d79);
-        glClearColor(c.r, c.g, c.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        std::vector<DrawItem> opaque, transparent;
+        if (c->enabled()) f.cams.push_back(c);
+    std::stable_sort(f.cams.begin(), f.cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Light* l : scene.findObjectsOfType<Light>())
+        if (l->enabled()) {
+            f.light = {l->color, l->intensity, l->skyAmbient, l->groundAmbient};
+            f.lightDir = l->transform().forward().normalized();
+            break;
+        }
+    if (!f.cams.empty()) {
         for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
             if (!r->enabled()) continue;
             DrawItem d{r, nullptr, r->transform().localToWorld(), 0, r->sortingOrder};
-            (r->material.isTransparent() ? transparent : opaque).push_back(d);
+            (r->material.isTransparent() ? f.transparent : f.opaque).push_back(d);
         }
         for (TextMesh* t : scene.findObjectsOfType<TextMesh>())
-            if (t->enabled() && !t->text.empty() && t->color.a > 0) transparent.push_back({nullptr, t, t->transform().localToWorld(), 0, 0});
+            if (t->enabled() && !t->text.empty() && t->color.a > 0) f.transparent.push_back({nullptr, t, t->transform().localToWorld(), 0, 0});
         // Opaque objects grouped by mesh so the state changes less; creation order within a mesh.
-        std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh->mesh < b.mesh->mesh; });
-        for (Camera* c : cams) drawCamera(scene, *c, opaque, transparent);
+        std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh->mesh < b.mesh->mesh; });
     }
-    drawQuads(ui::buildDrawList(scene), w, h);
-    if (auto* layer = scene.findService<gui::GuiLayer>()) drawQuads(gui::buildDrawList(*layer), w, h);
+    f.ui = ui::buildDrawList(scene);
+    if (auto* layer = scene.findService<gui::GuiLayer>()) f.gui = gui::buildDrawList(*layer);
+    return f;
 }
 
-void GlRenderer::render(Scene& scene, int width, int height) {
-    if (!m->ready || width <= 0 || height <= 0) return;
+namespace {
+
+// FNV-1a over everything that decides the picture.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+    }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+    void add(const TexturePtr& t) {
+        add(t.get());
+        if (t) {
+            add(t->version());
+            add(t->repeat);
+            add(t->smooth);
+        }
+    }
+    void add(const ui::Quad& q) {
+        add(q.rect);
+        add(q.color);
+        add(q.texture);
+        add(q.uv);
+        add(q.radius);
+        add(q.softness);
+        add(q.clip.has_value());
+        if (q.clip) add(*q.clip);
+    }
+};
+
+} // namespace
+
+uint64_t GlRenderer::Impl::signature(const Frame& f, int w, int h) const {
+    Hasher x;
+    x.add(w);
+    x.add(h);
+    for (Camera* c : f.cams) {
+        x.add(c->view());
+        x.add(c->projection());
+        x.add(c->backgroundColor);
+        x.add(c->clearColor);
+        x.add(c->cullingMask);
+    }
+    x.add(f.lightDir);
+    x.add(f.light.color);
+    x.add(f.light.intensity);
+    x.add(f.light.skyAmbient);
+    x.add(f.light.groundAmbient);
+    for (const auto* list : {&f.opaque, &f.transparent})
+        for (const DrawItem& d : *list) {
+            x.add(d.model);
+            x.add(d.order);
+            if (d.mesh) {
+                const Material& m = d.mesh->material;
+                x.add(d.mesh->mesh);
+                x.add(d.mesh->object().layer);
+                x.add(m.color);
+                x.add(m.mainTexture);
+                x.add(m.mainTextureOffset);
+                x.add(m.mainTextureScale);
+                x.add(m.emission);
+                x.add(m.unlit);
+                x.add(m.transparent);
+            } else {
+                const TextMesh& t = *d.text;
+                x.add(t.text);
+                x.add(t.color);
+                x.add(t.characterSize);
+                x.add(t.fontSize);
+                x.add(t.bold);
+                x.add(t.anchor);
+                x.add(t.outline);
+                x.add(t.object().layer);
+            }
+        }
+    for (const auto* list : {&f.ui, &f.gui})
+        for (const ui::Quad& q : *list) x.add(q);
+    return x.h;
+}
+
+void GlRenderer::Impl::draw(Scene& scene, const Frame& f, int w, int h) {
+    if (f.cams.empty()) {
+        Color c = Color::rgb(0x314d79);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* c : f.cams) drawCamera(scene, *c, f, f.transparent);
+    drawQuads(f.ui, w, h);
+    drawQuads(f.gui, w, h);
+}
+
+bool GlRenderer::render(Scene& scene, int width, int height) {
+    if (!m->ready || width <= 0 || height <= 0) return false;
+    Impl::Frame f = m->collect(scene);
+    uint64_t sig = m->signature(f, width, height);
+    if (m->haveFrame && !m->invalid && sig == m->lastSignature && width == m->lastW && height == m->lastH) return false;
     m->frame++;
     m->stats = {};
-    if (!m->targets(width, height)) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo ? m->msFbo : m->fbo);
+    m->targets(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo);
     glViewport(0, 0, width, height);
-    m->drawScene(scene, width, height);
+    m->draw(scene, f, width, height);
     m->present(width, height);
+    m->lastSignature = sig;
+    m->invalid = false;
     text::trimCache();
     m->dropDeadTextures();
+    return true;
+}
+
+void GlRenderer::invalidate() { m->invalid = true; }
+
+bool GlRenderer::capture(Scene& scene, int width, int height, int samples, std::vector<uint8_t>& rgba) {
+    if (!m->ready || width <= 0 || height <= 0) return false;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
+    GLuint fbos[2] = {};
+    GLuint rbs[3] = {};
+    glGenFramebuffers(2, fbos);
+    glGenRenderbuffers(3, rbs);
+    auto storage = [&](GLuint rb, int s, GLenum format) {
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, width, height);
+        else glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    };
+    storage(rbs[0], samples, GL_RGBA8);
+    storage(rbs[1], samples, GL_DEPTH24_STENCIL8);
+    storage(rbs[2], 0, GL_RGBA8);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs[1]);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[2]);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        Impl::Frame f = m->collect(scene);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
+        glViewport(0, 0, width, height);
+        m->draw(scene, f, width, height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[1]);
+        rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(3, rbs);
+    m->invalid = true; // the window's own buffers were not touched, but be safe after a detour
+    return ok;
 }
 
 void GlRenderer::renderBaseline(int width, int height) {
     if (!m->ready || width <= 0 || height <= 0) return;
     m->frame++;
     m->stats = {};
-    if (!m->targets(width, height)) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo ? m->msFbo : m->fbo);
+    m->targets(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo);
     glViewport(0, 0, width, height);
     glClearColor(0.2f, 0.3f, 0.45f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ui::Quad q = ui::quad({width * 0.25f, height * 0.25f, width * 0.5f, height * 0.5f}, Color::rgb(0xf4a259), m->white);
     m->drawQuads({q}, width, height);
     m->present(width, height);
+    m->invalid = true;
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
     if (!m->ready || !m->haveFrame) return false;
-    width = m->fbW;
-    height = m->fbH;
+    width = m->lastW;
+    height = m->lastH;
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m->fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!m->gles) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // The buffer's alpha is what blending left; an image on disk should be opaque.
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 // Draws a scene with OpenGL 3.3 core (the GLES 3 subset): every enabled camera by depth (its
 // clear, then opaque meshes, then transparent meshes and 3D texts back to front), then the UI
-// canvases, then the GUI layer's record. Frames are drawn into an offscreen buffer (multisampled
-// when asked), resolved, and copied to the window; the resolved image of the last frame stays
-// readable for screenshots. Needs a current GL context for every call, init included.
+// canvases, then the GUI layer's record. A frame goes into the window's back buffer (through a
+// multisampled buffer when asked), where readPixels finds it until the buffers are swapped.
+// Needs a current GL context for every call, init included.
 #include "platform/core/Scene.h"
 
 #include <memory>
@@ -26,16 +26,27 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // samples: 0 or 1 for none, else the multisample count (lowered to what the driver offers).
+    // samples: 0 or 1 for none, else the multisample count (lowered to what the driver offers);
+    // < 0: 4 on a hardware GL, none on a software one (llvmpipe pays dearly for it).
     bool init(int samples, std::string* error);
-    void render(Scene& scene, int width, int height);
+    // Draws a frame; returns false, drawing nothing, when it would be the same picture as the
+    // last one (nothing that decides it changed), so an idle screen costs next to nothing.
+    bool render(Scene& scene, int width, int height);
+    // The next render() draws whatever happened (the window was uncovered, a screenshot).
+    void invalidate();
     // A bare frame: clear and one textured quad through the same path to the window; the
     // yardstick a benchmark sets beside render().
     void renderBaseline(int width, int height);
-    // The last frame as RGBA8, rows bottom to top; false before the first frame.
+    // The frame just drawn as RGBA8, rows bottom to top, read before the buffers are swapped;
+    // false before the first frame.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // Draws the scene as it stands into a buffer of its own with `samples` multisamples (smooth
+    // edges even where the window goes without) and reads it back; the window is not touched.
+    bool capture(Scene& scene, int width, int height, int samples, std::vector<uint8_t>& rgba);
     const RenderStats& stats() const;
     std::string driverDescription() const; // GL vendor, renderer and version
+    bool isSoftware() const;
+    int samples() const;
 
 private:
     struct Impl;

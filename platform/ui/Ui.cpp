@@ -151,6 +151,8 @@ Vec2 Canvas::size() const {
     return {static_cast<float>(s.width) / f, static_cast<float>(s.height) / f};
 }
 
+void Canvas::onCreated() { scene().service<EventSystem>(); }
+
 Element& Element::place(Vec2 anchor, Vec2 offset, Vec2 size) {
     anchorMin = anchorMax = pivot = anchor;
     anchoredPosition = offset;

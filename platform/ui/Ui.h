@@ -99,6 +99,9 @@ public:
 
     float scaleFactor() const; // screen pixels per canvas unit
     Vec2 size() const;         // canvas units
+
+protected:
+    void onCreated() override; // makes sure the scene has its event system
 };
 
 class Element final : public Component {

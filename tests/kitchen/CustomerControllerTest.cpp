@@ -1,3 +1,4 @@
+#include "kitchen/CandyController.h"
 #include "kitchen/CustomerController.h"
 
 #include "kitchen/PlateController.h"
@@ -264,6 +265,7 @@ TEST(CustomerControllerTest, ClosenessTintsTheCustomerAndTheLastCheckDecides) {
     SceneObject& candy = s.k.ts.scene().createObject("DeliveryCandy");
     candy.setTag("deliveryCandy");
     candy.transform().setPosition(at + Vec3{5, 0, 0});
+    CandyController::canDeliverCandy = true;
     s.k.ts.step();
     EXPECT_TRUE(s.c->isCloseEnoughToDelivery);
     EXPECT_FALSE(s.c->isCloseEnoughToCandy);

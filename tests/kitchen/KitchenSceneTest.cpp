@@ -1,3 +1,4 @@
+#include "kitchen/CandyController.h"
 #include "kitchen/CustomerController.h"
 #include "kitchen/MainGameController.h"
 #include "platform/physics/Physics.h"
@@ -19,6 +20,9 @@ TEST(KitchenSceneTest, EveryTappableObjectIsTheFirstHitUnderItsScreenPoint) {
     Camera* cam = Camera::main(ts.scene());
     ASSERT_NE(cam, nullptr);
     EXPECT_TRUE(cam->orthographic);
+    // The buy button shows only once the jar is empty.
+    CandyController::availableCandy = 0;
+    ts.step(2);
     std::vector<std::string> names{"ServerPlate", "Grill", "CoffeeMaker", "CandyJar", "BuyMoreCandy",
                                    "SideDispenser-1", "SideDispenser-2", "PauseBtn"};
     for (int i = 1; i <= 6; ++i) names.push_back("Dispenser-" + std::to_string(i));

@@ -95,6 +95,9 @@ struct SdlBackend::Impl {
     bool quit = false;
     bool paused = false;
     bool isFullscreen = false;
+    bool drewFrame = false;
+    bool swapDue = false;
+    uint64_t sizeChangedAt = 0;
     int sleepApplied = -100;
     std::vector<SDL_Event> deferred;
     std::map<SDL_FingerID, int> fingers;
@@ -112,6 +115,8 @@ struct SdlBackend::Impl {
         return {x * sx, static_cast<float>(dh) - y * sy};
     }
 
+    // The size goes to the store once a resize has rested for half a second (and at close), so
+    // dragging a window edge does not commit the store every frame.
     void updateSize() {
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window, &dw, &dh);
@@ -119,13 +124,17 @@ struct SdlBackend::Impl {
             scene->screen().width = dw;
             scene->screen().height = dh;
         }
-        if (config.remember && !isFullscreen) {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window, &ww, &wh);
-            if (ww > 0 && wh > 0) {
-                scene->store().setInt(kKeyWidth, ww);
-                scene->store().setInt(kKeyHeight, wh);
-            }
+        sizeChangedAt = SDL_GetTicks64();
+    }
+
+    void rememberSize() {
+        sizeChangedAt = 0;
+        if (!config.remember || isFullscreen) return;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            scene->store().setInt(kKeyWidth, ww);
+            scene->store().setInt(kKeyHeight, wh);
         }
     }
 
@@ -168,6 +177,7 @@ struct SdlBackend::Impl {
         case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED: renderer->invalidate(); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED: updateSize(); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -291,7 +301,7 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -313,6 +323,7 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
     m->quit = false;
     m->paused = false;
     m->updateSize();
+    m->sizeChangedAt = 0; // the opening size is not a change to remember
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m->window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) scene.screen().dpi = ddpi;
 
@@ -333,6 +344,7 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
 }
 
 void SdlBackend::close() {
+    if (m->window && m->scene && m->sizeChangedAt) m->rememberSize();
     if (m->scene) {
         if (auto* app = m->scene->findService<Application>()) {
             app->urlOpener = nullptr;
@@ -352,6 +364,7 @@ void SdlBackend::close() {
     }
     m->deferred.clear();
     m->fingers.clear();
+    m->drewFrame = false;
     m->scene = nullptr;
 }
 
@@ -377,6 +390,7 @@ bool SdlBackend::pollEvents() {
         }
         m->handle(ev);
     }
+    if (m->sizeChangedAt && SDL_GetTicks64() - m->sizeChangedAt > 500) m->rememberSize();
     int sleep = m->scene->screen().sleepTimeout;
     if (sleep != m->sleepApplied) {
         if (sleep == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
@@ -395,17 +409,21 @@ void SdlBackend::render() {
         s.width = dw;
         s.height = dh;
     }
-    m->renderer->render(*m->scene, s.width, s.height);
+    m->swapDue = m->renderer->render(*m->scene, s.width, s.height) || m->swapDue;
+    m->drewFrame = true;
 }
 
 void SdlBackend::renderBaseline() {
     if (!m->window) return;
+    m->swapDue = true;
     m->renderer->renderBaseline(m->scene->screen().width, m->scene->screen().height);
 }
 
 void SdlBackend::present() {
     if (!m->window) return;
-    SDL_GL_SwapWindow(m->window);
+    // A frame the renderer skipped (the same picture) leaves the window showing the last one.
+    if (m->swapDue) SDL_GL_SwapWindow(m->window);
+    m->swapDue = false;
     m->scene->input().beginFrame();
 }
 
@@ -432,8 +450,10 @@ float SdlBackend::pace() {
 }
 
 bool SdlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    if (!m->window) return false;
-    return m->renderer->readPixels(rgba, width, height);
+    if (!m->window || !m->drewFrame) return false;
+    width = m->scene->screen().width;
+    height = m->scene->screen().height;
+    return m->renderer->capture(*m->scene, width, height, 4, rgba);
 }
 
 bool SdlBackend::saveScreenshot(const std::string& pngPath, std::string* error) {
@@ -455,6 +475,12 @@ bool SdlBackend::saveScreenshot(const std::string& pngPath, std::string* error) 
 }
 
 void SdlBackend::setFullscreen(bool on) { m->setFullscreen(on); }
+
+void SdlBackend::resize(int width, int height) {
+    if (!m->window || m->isFullscreen || width < 1 || height < 1) return;
+    SDL_SetWindowSize(m->window, width, height);
+    m->updateSize();
+}
 bool SdlBackend::fullscreen() const { return m->isFullscreen; }
 bool SdlBackend::paused() const { return m->paused; }
 const RenderStats& SdlBackend::stats() const {

@@ -27,7 +27,7 @@ struct WindowConfig {
     int height = 0;
     std::optional<bool> fullscreen;  // unset: as remembered
     bool remember = true;            // keep size and fullscreen changes in the settings store
-    int msaaSamples = 4;             // 0: no multisampling
+    int msaaSamples = -1;            // 0: none; < 0: 4 on a hardware GL, none on a software one
     bool vsync = false;              // pacing sleeps to the scene's target frame rate anyway
 };
 
@@ -54,12 +54,16 @@ public:
     // the real seconds since the previous call, at most 0.25, for the next step.
     float pace();
 
-    // Writes the last frame drawn as PNG.
+    // Writes the last frame drawn as PNG. The scene is drawn once more as it stands (the same
+    // picture unless it stepped since) into a buffer of its own, 4x multisampled, and read back;
+    // this works on every GL and leaves the window alone.
     bool saveScreenshot(const std::string& pngPath, std::string* error);
-    // The last frame drawn as RGBA8, rows bottom to top.
+    // The same picture as RGBA8, rows bottom to top.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
     void setFullscreen(bool on);
+    // A new window size in window units (ignored while fullscreen); remembered like a drag.
+    void resize(int width, int height);
     bool fullscreen() const;
     bool paused() const; // the app is in the background or without focus
     // A bare one-quad frame instead of the scene (a benchmark's yardstick).

@@ -117,7 +117,8 @@ TEST(TriggerTest, SwitchingOffOrRemovingAColliderInsideSendsTheExit) {
 }
 
 // A zone that hides itself when entered (a route point does): the player still hears the enter,
-// then the exit, and a second zone entered in the same frame is unaffected.
+// then the exit; a second zone entered in the same frame is unaffected. The two zones overlap each
+// other too (two triggers), but the first is gone before that enter is due, so neither hears it.
 TEST(TriggerTest, AZoneHidingItselfOnEnterStillPairsEnterWithExit) {
     Room r;
     SceneObject& second = r.t.scene().createObject("Second");
@@ -129,9 +130,10 @@ TEST(TriggerTest, AZoneHidingItselfOnEnterStillPairsEnterWithExit) {
     Journal expected{"1 Zone.enter Player", "1 Player.enter Zone", "1 Player.enter Second", "1 Player.exit Zone"};
     EXPECT_EQ(r.j, expected);
     r.j.clear();
+    r.zoneLog->onEnter = nullptr;
     r.zone->setActive(true);
     r.t.step();
-    EXPECT_EQ(r.j, (Journal{"2 Zone.enter Player", "2 Player.enter Zone"}));
+    EXPECT_EQ(r.j, (Journal{"2 Zone.enter Player", "2 Player.enter Zone", "2 Zone.enter Second"}));
 }
 
 // Two solid colliders overlapping send nothing; two triggers do.

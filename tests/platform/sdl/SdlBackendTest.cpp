@@ -83,6 +83,13 @@ protected:
         box("Ball", {0, 0.1f, 0}, {1, 1, 1}, mat(Color::rgb(0x2a9d8f)), MeshKind::Sphere);
         Material glass = mat(Color::rgb(0xffffff, 0.4f));
         box("Glass", {0.9f, 0.0f, -0.4f}, {0.5f, 0.4f, 0.5f}, glass, MeshKind::Cylinder);
+        // A sign with a two-texel texture, red | green, sharp and wrapping.
+        auto tex = std::make_shared<Texture>(2, 1, std::vector<uint8_t>{230, 57, 70, 255, 42, 157, 143, 255});
+        tex->smooth = false;
+        Material signMat = mat(Color::white());
+        signMat.mainTexture = tex;
+        signMat.unlit = true;
+        sign = &box("Sign", {-3.6f, 1.6f, 0}, {1.2f, 0.6f, 1}, signMat, MeshKind::Quad);
         SceneObject& title = scene.createObject("Title");
         title.transform().localPosition = {0, 2.4f, 0};
         auto& tm = title.addComponent<TextMesh>();
@@ -107,6 +114,8 @@ protected:
         probe = &scene.createObject("Probe").addComponent<PauseProbe>();
     }
 
+    ui::Canvas* canvas() { return scene.find("Canvas")->getComponent<ui::Canvas>(); }
+
     // One frame of the window loop.
     void frame() {
         backend.pollEvents();
@@ -128,6 +137,16 @@ protected:
         e.button.which = which;
         e.button.x = wx(p);
         e.button.y = wy(p);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void pushFinger(Vec2 p, uint32_t type, SDL_FingerID finger) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = p.x / static_cast<float>(scene.screen().width);
+        e.tfinger.y = 1.0f - p.y / static_cast<float>(scene.screen().height);
+        e.tfinger.pressure = 1;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
     void pushMotion(Vec2 p) {
@@ -158,6 +177,7 @@ protected:
     SdlBackend backend;
     Camera* camera = nullptr;
     SceneObject* redBox = nullptr;
+    SceneObject* sign = nullptr;
     ui::Button* button = nullptr;
     ui::Slider* slider = nullptr;
     PauseProbe* probe = nullptr;
@@ -235,6 +255,20 @@ TEST_F(SdlBackendTest, ScreenshotShowsTheSceneTheUiAndTheText) {
     expectColor(fill, slider->fillColor, "slider fill");
     expectColor(track, slider->trackColor, "slider track");
 
+    // The sign's texture: red on the left, green on the right; offset by half, it wraps round.
+    Vec3 signLeft = camera->worldToScreenPoint({-3.6f - 0.3f, 1.6f, 0});
+    Vec3 signRight = camera->worldToScreenPoint({-3.6f + 0.3f, 1.6f, 0});
+    expectColor(png.at({signLeft.x, signLeft.y}), kRed, "sign, left texel");
+    expectColor(png.at({signRight.x, signRight.y}), Color::rgb(0x2a9d8f), "sign, right texel");
+    sign->getComponent<MeshRenderer>()->material.mainTextureOffset = {0.5f, 0};
+    frame();
+    std::string path2 = path + ".2.png";
+    ASSERT_TRUE(backend.saveScreenshot(path2, &error)) << error;
+    Png shifted = loadPng(path2);
+    std::filesystem::remove(path2);
+    expectColor(shifted.at({signLeft.x, signLeft.y}), Color::rgb(0x2a9d8f), "offset sign, left texel");
+    expectColor(shifted.at({signRight.x, signRight.y}), kRed, "offset sign, right texel");
+
     // A renderer switched off, or its object hidden, is not drawn.
     redBox->getComponent<MeshRenderer>()->setEnabled(false);
     frame();
@@ -263,12 +297,23 @@ TEST_F(SdlBackendTest, ClickAsSdlEventsReachesTheButtonOnce) {
     frame();
     EXPECT_EQ(clicks, 2);
 
-    // SDL's mouse events made from a touch are not a second tap.
+    // A finger is touch 0 and the mouse at once; SDL's mouse events made from it are dropped,
+    // so one tap is one click.
+    pushFinger(centre, SDL_FINGERDOWN, 7);
     pushButton(centre, true, SDL_TOUCH_MOUSEID);
-    frame();
+    backend.pollEvents();
+    ASSERT_EQ(scene.input().touchCount(), 1);
+    EXPECT_EQ(scene.input().getTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(scene.input().getMouseButtonDown(0));
+    scene.step(0.02f);
+    backend.present();
+    pushFinger(centre, SDL_FINGERUP, 7);
     pushButton(centre, false, SDL_TOUCH_MOUSEID);
     frame();
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, 3);
+    frame();
+    EXPECT_EQ(scene.input().touchCount(), 0);
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(SdlBackendTest, SliderDragThroughSdlEventsChangesItsValue) {
@@ -290,9 +335,19 @@ TEST_F(SdlBackendTest, SliderDragThroughSdlEventsChangesItsValue) {
 }
 
 TEST_F(SdlBackendTest, WindowStateIsRememberedAndFocusPausesTheApp) {
+    EXPECT_FALSE(scene.store().hasKey("window.width")) << "the opening size is not a change";
+    backend.resize(1024, 600);
+    for (int i = 0; i < 50 && scene.screen().width != 1024; ++i) frame();
+    EXPECT_EQ(scene.screen().width, 1024);
+    EXPECT_EQ(scene.screen().height, 600);
+    EXPECT_FLOAT_EQ(canvas()->scaleFactor(), 0.8f) << "fits the width: 1024 / 1280";
+    backend.close();
+    EXPECT_EQ(scene.store().getInt("window.width"), 1024);
+    EXPECT_EQ(scene.store().getInt("window.height"), 600);
+    std::string error;
+    ASSERT_TRUE(backend.open(scene, WindowConfig{}, &error)) << error;
+    EXPECT_EQ(scene.screen().width, 1024) << "the remembered size";
     frame();
-    EXPECT_EQ(scene.store().getInt("window.width"), 1280);
-    EXPECT_EQ(scene.store().getInt("window.height"), 720);
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     frame();
