@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
 #include "scenes/KitchenExtras.h"
+#include "scenes/SceneParts.h"
 #include "scenes/KitchenStations.h"
 
 #include <array>
@@ -24,6 +25,8 @@
 namespace ct {
 
 namespace {
+
+using parts::part;
 
 // --- looks ---
 
@@ -94,20 +97,6 @@ TexturePtr endPicture(bool won) {
 }
 
 // --- building blocks ---
-
-// A child placed and sized in its parent's frame, given in world-sized units: offsets and sizes
-// are divided by the parent's world scale, so scaled parents (the plate, the grill) keep their
-// children's true sizes. Parents here are unrotated or turned about y only.
-SceneObject& part(SceneObject& parent, const std::string& name, MeshKind mesh, Material mat, Vec3 offset, Vec3 size,
-                  Vec3 euler = {}) {
-    SceneObject& o = parent.scene().createObject(name, &parent);
-    Vec3 ps = parent.transform().lossyScale();
-    o.transform().localPosition = {offset.x / ps.x, offset.y / ps.y, offset.z / ps.z};
-    o.transform().localScale = {size.x / ps.x, size.y / ps.y, size.z / ps.z};
-    o.transform().setLocalEulerAngles(euler);
-    o.addComponent<MeshRenderer>(mesh, std::move(mat));
-    return o;
-}
 
 SceneObject& node(Scene& scene, SceneObject* parent, const std::string& name, Vec3 pos, Vec3 scale = Vec3::one()) {
     SceneObject& o = scene.createObject(name, parent);

@@ -1,4 +1,5 @@
 #include "scenes/KitchenExtras.h"
+#include "scenes/SceneParts.h"
 
 #include "kitchen/CandyController.h"
 #include "kitchen/CandyMover.h"
@@ -17,6 +18,10 @@ namespace ct {
 
 namespace {
 
+using parts::ensure;
+using parts::part;
+using parts::station;
+
 Material flat(std::string name, Color c, bool unlit = false) {
     Material m;
     m.name = std::move(name);
@@ -25,29 +30,8 @@ Material flat(std::string name, Color c, bool unlit = false) {
     return m;
 }
 
-// A look under `parent`, placed and sized in world units whatever the parent's scale.
-SceneObject& part(SceneObject& parent, const std::string& name, MeshKind mesh, Material mat, Vec3 offset, Vec3 size,
-                  Vec3 euler = {}) {
-    SceneObject& o = parent.scene().createObject(name, &parent);
-    Vec3 ps = parent.transform().lossyScale();
-    o.transform().localPosition = {offset.x / ps.x, offset.y / ps.y, offset.z / ps.z};
-    o.transform().localScale = {size.x / ps.x, size.y / ps.y, size.z / ps.z};
-    o.transform().setLocalEulerAngles(euler);
-    o.addComponent<MeshRenderer>(mesh, std::move(mat));
-    return o;
-}
 
-template <class T>
-T& ensure(SceneObject& obj) {
-    if (auto* c = obj.getComponent<T>()) return *c;
-    return obj.addComponent<T>();
-}
 
-SceneObject* station(SceneObject& root, const std::string& name) {
-    Transform* t = root.transform().find(name);
-    if (!t) root.scene().log().errorf("Kitchen station \"{}\" is missing under \"{}\"", name, root.name());
-    return t ? &t->object() : nullptr;
-}
 
 const std::vector<std::string> kSideItems{kSodaTemplate, kCoffeeTemplate};
 

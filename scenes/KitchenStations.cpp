@@ -1,4 +1,5 @@
 #include "scenes/KitchenStations.h"
+#include "scenes/SceneParts.h"
 
 #include "kitchen/GrillController.h"
 #include "kitchen/IngredientsController.h"
@@ -15,6 +16,9 @@
 namespace ct {
 
 namespace {
+
+using parts::ensure;
+using parts::station;
 
 struct PieceLook {
     const char* name;
@@ -65,21 +69,11 @@ TexturePtr binTexture(bool open) {
     return std::make_shared<Texture>(kSize, kSize, std::move(px), open ? "TrashBin-open" : "TrashBin-closed");
 }
 
-template <class T>
-T& ensure(SceneObject& obj) {
-    if (auto* c = obj.getComponent<T>()) return *c;
-    return obj.addComponent<T>();
-}
 
 void ensureCollider(SceneObject& obj) {
     if (!obj.getComponent<Collider>()) obj.addComponent<BoxCollider>();
 }
 
-SceneObject* station(Scene& scene, SceneObject& root, const std::string& name) {
-    Transform* t = root.transform().find(name);
-    if (!t) scene.log().errorf("Kitchen station \"{}\" is missing under \"{}\"", name, root.name());
-    return t ? &t->object() : nullptr;
-}
 
 } // namespace
 
@@ -106,12 +100,12 @@ void installKitchenStations(SceneObject& kitchenRoot) {
     // Tags first: the plate and the bin look each other up by tag when they are created.
     std::vector<SceneObject*> dispensers;
     for (size_t id = 1; id <= templates.size(); ++id) {
-        dispensers.push_back(station(scene, kitchenRoot, "Dispenser-" + std::to_string(id)));
+        dispensers.push_back(station(kitchenRoot, "Dispenser-" + std::to_string(id)));
         if (dispensers.back()) dispensers.back()->setTag("ingredient");
     }
-    SceneObject* binObject = station(scene, kitchenRoot, "TrashBin");
-    SceneObject* plateObject = station(scene, kitchenRoot, "ServerPlate");
-    SceneObject* grillObject = station(scene, kitchenRoot, "Grill");
+    SceneObject* binObject = station(kitchenRoot, "TrashBin");
+    SceneObject* plateObject = station(kitchenRoot, "ServerPlate");
+    SceneObject* grillObject = station(kitchenRoot, "Grill");
     if (binObject) binObject->setTag("trashbin");
     if (plateObject) plateObject->setTag("serverPlate");
     if (grillObject) grillObject->setTag("grill");
