@@ -8,6 +8,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Scene.h"
+#include "platform/gui/Gui.h"
 #include "platform/ui/Ui.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/DataDir.h"
@@ -117,6 +118,7 @@ int runApp(const Options& o) {
     SettingsStore store(dataDir / "settings.db");
 
     Scene scene;
+    gui::attach(scene);
     scene.log().setEcho(true);
     scene.setStore(&store);
     scene.screen().width = o.windowWidth;

@@ -68,8 +68,8 @@ void main() {
         vec3 v = normalize(uCamPos - vWorld);
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
         vec3 h = normalize(v - uLightDir);
-        float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
-        c = c * (amb + uLightColor * diff) + (rim + spec) * uLightColor;
+        float highlight = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
+        c = c * (amb + uLightColor * diff) + (rim + highlight) * uLightColor;
     }
     c += uEmission;
     frag = vec4(min(c, vec3(1.0)), base.a);

@@ -1,5 +1,6 @@
 #include "tests/support/TestScene.h"
 
+#include "platform/gui/Gui.h"
 #include "scenes/GameScenes.h"
 
 namespace ct::test {
@@ -9,6 +10,7 @@ TestScene::TestScene(bool withGameScenes, uint64_t seed)
     resetGameStatics();
     m_scene->random().seed(seed);
     m_scene->setClock(&m_clock);
+    gui::attach(*m_scene);
     if (withGameScenes) registerGameScenes(*m_scene);
 }
 

@@ -8,8 +8,13 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <map>
+#include <string>
 
 #if defined(__unix__)
 #include <ifaddrs.h>
@@ -84,6 +89,17 @@ NetworkReachability probeNetwork() {
 #endif
 }
 
+// SDL falls back to its offscreen or dummy video driver when no display server answers; a window
+// there shows nothing, so it counts only when SDL_VIDEODRIVER asks for it by name.
+bool onRealDisplay() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    if (!d) return false;
+    std::string driver(d);
+    if (driver != "offscreen" && driver != "dummy" && driver != "evdev") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && driver == asked;
+}
+
 } // namespace
 
 struct SdlBackend::Impl {
@@ -97,6 +113,7 @@ struct SdlBackend::Impl {
     bool isFullscreen = false;
     bool drewFrame = false;
     bool swapDue = false;
+    bool videoUp = false;
     uint64_t sizeChangedAt = 0;
     int sleepApplied = -100;
     std::vector<SDL_Event> deferred;
@@ -261,8 +278,9 @@ SdlBackend::~SdlBackend() { close(); }
 bool SdlBackend::displayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool real = onRealDisplay();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return real;
 }
 
 bool SdlBackend::isOpen() const { return m->window != nullptr; }
@@ -274,12 +292,19 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
         return false;
     };
     if (m->window) return fail("the window is already open");
+#if defined(__SANITIZE_ADDRESS__)
+    // The display connection, D-Bus and the GL driver keep allocations for the life of the
+    // process that they never free; they are not ours to report.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
     m->scene = &scene;
     m->config = config;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start the video system: ") + SDL_GetError());
+    m->videoUp = true;
+    if (!onRealDisplay()) return fail("no display to open a window on (is DISPLAY set?)");
 
     SettingsStore& store = scene.store();
     int w = config.width, h = config.height;
@@ -360,7 +385,10 @@ void SdlBackend::close() {
     if (m->window) {
         SDL_DestroyWindow(m->window);
         m->window = nullptr;
+    }
+    if (m->videoUp) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        m->videoUp = false;
     }
     m->deferred.clear();
     m->fingers.clear();

@@ -12,7 +12,9 @@ using Journal = std::vector<std::string>;
 // Runs a routine chosen by the test and records when each step happens (frame numbers).
 class Runner final : public Component {
 public:
-    std::vector<uint64_t> steps;
+    // Shared, so a test can still read it after the component is freed.
+    std::shared_ptr<std::vector<uint64_t>> record = std::make_shared<std::vector<uint64_t>>();
+    std::vector<uint64_t>& steps = *record;
     bool flag = false;
     std::shared_ptr<AsyncOperation> op = std::make_shared<AsyncOperation>();
 
@@ -114,13 +116,14 @@ TEST(RoutineTest, DeactivationAndDestructionStopRoutines) {
     EXPECT_EQ(r.runningRoutines(), 0u);
 
     r.startRoutine(r.everyFrame());
-    size_t before = r.steps.size();
+    auto record = r.record;
+    size_t before = record->size();
     r.setEnabled(false);
     t.step();
-    EXPECT_EQ(r.steps.size(), before + 1) << "switching the component off does not stop its routines";
+    EXPECT_EQ(record->size(), before + 1) << "switching the component off does not stop its routines";
     t.scene().destroy(obj);
     t.step(2);
-    EXPECT_EQ(r.steps.size(), before + 1) << "a marked object's routines never resume";
+    EXPECT_EQ(record->size(), before + 1) << "a marked object's routines never resume";
 }
 
 TEST(RoutineTest, RoutinesOnInactiveObjectsDoNotStart) {
