@@ -8,9 +8,6 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <map>
@@ -292,11 +289,6 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
         return false;
     };
     if (m->window) return fail("the window is already open");
-#if defined(__SANITIZE_ADDRESS__)
-    // The display connection, D-Bus and the GL driver keep allocations for the life of the
-    // process that they never free; they are not ours to report.
-    __lsan::ScopedDisabler driverAllocations;
-#endif
     m->scene = &scene;
     m->config = config;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
