@@ -274,6 +274,11 @@ SdlBackend::~SdlBackend() { close(); }
 
 bool SdlBackend::displayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without a display server named in the environment there is nothing to probe (and the probe
+    // would only print the drivers' complaints).
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) return false;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     bool real = onRealDisplay();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
