@@ -16,7 +16,20 @@ void PauseManager::onCreated() {
 void PauseManager::onUpdate() {
     touchManager();
     if (input().getKeyDown(Key::P) || input().getKeyUp(Key::Escape)) toggle();
-    if (input().getKeyDown(Key::R)) scene().scenes().reload();
+    if (input().getKeyDown(Key::R)) {
+        restoreBeforeLeaving();
+        scene().scenes().reload();
+    }
+}
+
+void PauseManager::onApplicationPause(bool paused) {
+    if (paused && currentPage == Page::PLAY && !MainGameController::gameIsFinished) PauseGame();
+}
+
+// The end-panel buttons and R leave without touching the time scale while the game runs; left
+// paused, the next scene would start silent, and frozen unless it resets the time scale itself.
+void PauseManager::restoreBeforeLeaving() {
+    if (currentPage == Page::PAUSE) UnPauseGame();
 }
 
 void PauseManager::toggle() {
@@ -40,10 +53,13 @@ void PauseManager::touchManager() {
         UnPauseGame();
         scene().scenes().load("Menu-tavo");
     } else if (name == "End-Next") {
+        restoreBeforeLeaving();
         scene().scenes().load("LevelSelection-tavo");
     } else if (name == "End-Menu") {
+        restoreBeforeLeaving();
         scene().scenes().load("Menu-tavo");
     } else if (name == "End-Restart") {
+        restoreBeforeLeaving();
         scene().scenes().reload();
     }
 }

@@ -78,7 +78,8 @@ TEST_P(CandyPurchaseTest, TheButtonTurnsEarningsIntoFiveCandies) {
     ASSERT_TRUE(buttonShown(j));
     MainGameController::totalMoneyMade = row.money;
 
-    // A finger that lingers and moves over the button buys once.
+    // A finger that lingers and moves over the button buys once, though the button is still shown
+    // in the frame after the purchase and enough money may be left for another.
     ts().press(pixel(kBuyButton));
     step();
     for (int i = 0; i < 3; ++i) {
@@ -107,6 +108,7 @@ TEST_P(CandyPurchaseTest, TheButtonTurnsEarningsIntoFiveCandies) {
 INSTANTIATE_TEST_SUITE_P(Prices, CandyPurchaseTest,
                          ::testing::Values(PurchaseRow{20, 100, true, 0, "-$100"},
                                            PurchaseRow{30, 100, true, -50, "-$150"},
+                                           PurchaseRow{20, 250, true, 150, "-$100"},
                                            PurchaseRow{20, 99, false, 99, ""}));
 
 class NoCandyTest : public ::testing::Test, protected ExtrasKitchen {

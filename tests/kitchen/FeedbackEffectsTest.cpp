@@ -244,5 +244,58 @@ TEST(PauseManagerTest, MenuAndRestartRestoreTimeBeforeLeaving) {
     EXPECT_LT(t.ts.scene().time().timeSinceLevelLoad, 0.1); // reloaded
 }
 
+// R and the end-panel buttons leave without touching time or sound while the game runs; a paused
+// game is resumed first, or the next scene would start muted (and, but for a kitchen, frozen).
+TEST(PauseManagerTest, LeavingWhilePausedRestoresTimeAndSound) {
+    struct Row {
+        const char* button; // nullptr: the R key
+        bool reloads;
+    };
+    const Row rows[] = {{nullptr, true}, {"End-Restart", true}, {"End-Menu", false}, {"End-Next", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.button ? r.button : "R");
+        TavoPause t;
+        t.ts.stepSeconds(1);
+        t.ts.tapKey(Key::P);
+        ASSERT_EQ(globalVolume(t.ts.scene()), 0.0f);
+        if (r.button) {
+            // The end panel, with the pause menu out of the way as in a scene without one.
+            t.pm->pausePlane->setActive(false);
+            for (SceneObject* o : t.ts.scene().allObjects())
+                if (o->name() == "EndGamePlane" || o->name() == r.button) o->setActive(true);
+            t.tap(r.button);
+        } else {
+            t.ts.tapKey(Key::R);
+        }
+        EXPECT_EQ(t.ts.scene().timeScale(), 1.0f);
+        EXPECT_EQ(globalVolume(t.ts.scene()), 1.0f);
+        if (r.reloads) {
+            EXPECT_LT(t.ts.scene().time().timeSinceLevelLoad, 0.1);
+        }
+    }
+}
+
+TEST(PauseManagerTest, GoingToTheBackgroundPausesARunningLevelUntilThePlayerResumes) {
+    TavoPause t;
+    t.ts.scene().notifyApplicationPause(true);
+    EXPECT_EQ(t.pm->currentPage, PauseManager::Page::PAUSE);
+    EXPECT_EQ(t.ts.scene().timeScale(), 0.0f);
+    EXPECT_EQ(globalVolume(t.ts.scene()), 0.0f);
+    t.ts.scene().notifyApplicationPause(false);
+    t.ts.scene().notifyApplicationPause(true); // again while paused: the saved time scale is kept
+    t.ts.scene().notifyApplicationPause(false);
+    t.ts.step();
+    EXPECT_EQ(t.pm->currentPage, PauseManager::Page::PAUSE);
+    t.tap("Btn-Resume");
+    EXPECT_EQ(t.ts.scene().timeScale(), 1.0f);
+    EXPECT_EQ(globalVolume(t.ts.scene()), 1.0f);
+
+    // A finished level is not running: it is left as it is.
+    MainGameController::gameIsFinished = true;
+    t.ts.scene().notifyApplicationPause(true);
+    EXPECT_EQ(t.pm->currentPage, PauseManager::Page::PLAY);
+    EXPECT_EQ(t.ts.scene().timeScale(), 1.0f);
+}
+
 } // namespace
 } // namespace ct::test

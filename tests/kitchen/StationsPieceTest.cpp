@@ -240,6 +240,38 @@ TEST_F(StationsTest, PiecesInHandTintTheirTarget) {
     step(2);
 }
 
+TEST_F(StationsTest, EachLandingAndEachCookedPieceShowsOneTutorialStepAndAnyPressHidesIt) {
+    SceneObject& panel = scene().createObject("TutorialPanel");
+    panel.setActive(false);
+    find("GameController")->getComponent<MainGameController>()->tutorialpanel = &panel;
+    ts().store().setInt("t_mode", 1);
+    auto tMode = [&] { return ts().store().getInt("t_mode"); };
+
+    putOnPlate(1);
+    stepSeconds(0.6);
+    EXPECT_EQ(tMode(), 2);
+    EXPECT_TRUE(panel.activeSelf());
+
+    // A press away from every dispenser still hides the panel.
+    ts().press(pixel(-3.75f, -3.75f));
+    step();
+    EXPECT_FALSE(panel.activeSelf());
+    ts().release();
+    step(2);
+
+    tap(dispenser(4)); // dropped away from the plate: no step
+    stepSeconds(0.6);
+    EXPECT_EQ(tMode(), 2);
+
+    SceneObject* patty = cookPatty(); // the landing on the grill shows none, the cooking one
+    ASSERT_NE(patty, nullptr);
+    stepSeconds(0.6);
+    EXPECT_EQ(tMode(), 3);
+    drag(screenOf(*patty), screenOf(kPlate));
+    stepSeconds(0.6);
+    EXPECT_EQ(tMode(), 4);
+}
+
 TEST_F(StationsTest, NothingIsMadeOnceTheKitchenLevelIsFinished) {
     MainGameController::gameIsFinished = true;
     for (int id : {1, kRawIngredientId}) {

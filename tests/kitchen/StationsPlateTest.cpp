@@ -113,6 +113,26 @@ TEST_F(PlateTest, APlateReleasedAtTheBinIsEmptiedAtALossOf15) {
     EXPECT_EQ(find("TrashBin")->getComponent<MeshRenderer>()->material.mainTexture, bin().state[0]);
 }
 
+TEST_F(PlateTest, TheBinOpensWhileThePlateIsStrictlyWithinTwoAndFreezesWhileThePlateRests) {
+    SceneObject& binObject = *find("TrashBin");
+    auto lid = [&] { return binObject.getComponent<MeshRenderer>()->material.mainTexture; };
+    struct Row {
+        float above; // the plate straight above the bin, this far
+        bool rests;  // canDeliverOrder is false meanwhile
+        bool open;
+    };
+    const Row rows[] = {{1.96875f, false, true}, {2.0f, false, false}, {1.5f, false, true},
+                        {3.0f, true, true}, {3.0f, false, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.above << (r.rests ? " while resting" : ""));
+        PlateController::canDeliverOrder = !r.rests;
+        plate().transform().setPosition(kBin + Vec3{0, r.above, 0});
+        step();
+        EXPECT_EQ(bin().isCloseEnoughToTrashbin, r.open);
+        EXPECT_EQ(lid(), bin().state[r.open ? 1 : 0]);
+    }
+}
+
 TEST_F(PlateTest, APlateDeliveredWithinTheBinsReachIsNotChargedAsTrash) {
     // A customer right next to the bin: the release both delivers and finds the bin in reach.
     const Vec3 nearBin = kBin + Vec3{0.75f, 0.75f, -0.5f};
