@@ -169,6 +169,9 @@ void CustomerController::Init() {
 Routine CustomerController::goToSeat() {
     timeVariance = random().value();
     while (true) {
+        // Sent away before reaching the seat: the leave walk alone moves the customer now, and
+        // the bubble it has shrunk stays hidden.
+        if (isLeaving) co_return;
         Vec3 p = transform().position();
         p.x += time().deltaTime * speed;
         p.y = startingPosition.y - 0.25f + 0.125f * std::sin(10.0f * (static_cast<float>(time().time) + timeVariance));
@@ -185,7 +188,8 @@ Routine CustomerController::goToSeat() {
 
 void CustomerController::onUpdate() {
     if (!patienceBarSliderFlag) return;
-    if (!isLeaving) {
+    // Once the kitchen level has finished, seated customers stay as they are.
+    if (!isLeaving && !MainGameController::gameIsFinished) {
         currentCustomerPatience = std::max(0.0f, currentCustomerPatience - time().deltaTime);
         updatePatienceBar();
         // Out of patience: in the stand-alone kitchen the customer walks out wronged; a waiter
@@ -260,6 +264,8 @@ void CustomerController::checkDistanceToSideRequest() {
 }
 
 void CustomerController::receiveOrder(const std::vector<int>& order) {
+    // A customer on its way out takes no plate: a served one would be counted and paid twice.
+    if (isLeaving) return;
     if (order.size() != productIngredientsIDs.size()) return;
     for (size_t i = 0; i < order.size(); ++i)
         if (order[i] != productIngredientsIDs[i]) return;
@@ -272,7 +278,10 @@ void CustomerController::orderIsCorrect() {
         w->check_counter += 1;
         log().info(std::to_string(w->check_counter));
         int level = store().getInt("selected");
-        if (level >= 1 && w->check_counter == MainGameController::customerQuota(level)) startRoutine(waiting());
+        if (level >= 1 && w->check_counter == MainGameController::customerQuota(level)) {
+            m_returnPending = true;
+            startRoutine(waiting());
+        }
     }
     if (customerSideReq == -1) {
         settle();
@@ -287,6 +296,7 @@ void CustomerController::orderIsCorrect() {
 
 Routine CustomerController::waiting() {
     co_await waitSeconds(1.0);
+    m_returnPending = false;
     if (WaiterLevelLink* w = scene().findObjectOfType<WaiterLevelLink>()) w->SceneOne_T();
 }
 
@@ -348,17 +358,25 @@ Routine CustomerController::leave() {
     co_await waitSeconds(0.3);
     startRoutine(animate(requestBubble, 0.75f, 0.95f));
     co_await waitSeconds(0.4);
+    bool seatFreed = false;
     while (true) {
         Vec3 p = transform().position();
         p.x += time().deltaTime * speed;
         p.y = startingPosition.y - 0.25f + 0.125f * std::sin(10.0f * static_cast<float>(time().time));
         transform().setPosition(p);
-        if (p.x >= 10.0f) break;
+        if (p.x >= 10.0f) {
+            if (!seatFreed) {
+                seatFreed = true;
+                if (MainGameController* c = controller())
+                    if (mySeat >= 0 && mySeat < static_cast<int>(c->availableSeatForCustomers.size()))
+                        c->availableSeatForCustomers[static_cast<size_t>(mySeat)] = true;
+            }
+            // The return to the dining room is a routine of this customer: it walks on, off
+            // the counter, until the return has been made, or the destroy would drop it.
+            if (!m_returnPending) break;
+        }
         co_await nextFrame();
     }
-    if (MainGameController* c = controller())
-        if (mySeat >= 0 && mySeat < static_cast<int>(c->availableSeatForCustomers.size()))
-            c->availableSeatForCustomers[static_cast<size_t>(mySeat)] = true;
     scene().destroy(object());
 }
 

@@ -72,7 +72,7 @@ public:
     void Init();
     Routine goToSeat();
     // Checks a delivered plate (dispenser ids, bottom first) against the recipe; reads it during
-    // the call only.
+    // the call only. A customer already leaving takes no plate.
     void receiveOrder(const std::vector<int>& order);
     void receiveCandy();
     // `id` is the side item's 1-based id.
@@ -104,6 +104,7 @@ private:
     void tint(Color c);
     void updatePatienceBar();
     bool insideWaiterLevel() const;
+    bool m_returnPending = false; // `waiting` runs: the object must outlive it
 };
 
 } // namespace ct

@@ -145,6 +145,39 @@ TEST(CustomerControllerTest, WalksToItsSeatThenLeavesToTheRightAndFreesIt) {
     EXPECT_TRUE(k.gc->availableSeatForCustomers[0]);
 }
 
+TEST(CustomerControllerTest, SentAwayWhileWalkingInTurnsStraightToTheExit) {
+    MiniKitchen k({.seats = 1, .seatX0 = 8.0f});
+    ASSERT_TRUE(k.stepUntil([&] { return !k.customers().empty(); }, 1));
+    CustomerController* c = k.customers()[0];
+    k.ts.stepSeconds(0.5);
+    Weak<CustomerController> weak = c;
+    c->startRoutine(c->leave());
+    float lastX = c->transform().position().x, fastest = 0;
+    bool bubbleShown = false;
+    while (weak.get()) {
+        k.ts.step();
+        if (!weak.get()) break;
+        float x = c->transform().position().x;
+        fastest = std::max(fastest, x - lastX);
+        bubbleShown = bubbleShown || c->requestBubble->activeSelf() || c->isOnSeat;
+        lastX = x;
+        ASSERT_LT(k.ts.scene().time().time, 10.0);
+    }
+    EXPECT_NEAR(fastest, 3 * 0.02f, 1e-4f); // one walk, not two at once
+    EXPECT_FALSE(bubbleShown);
+    EXPECT_TRUE(k.gc->availableSeatForCustomers[0]);
+}
+
+TEST(CustomerControllerTest, FinishedKitchenKeepsItsCustomersSeated) {
+    Seated s;
+    ASSERT_NE(s.c, nullptr);
+    MainGameController::gameIsFinished = true;
+    float patience = s.c->currentCustomerPatience;
+    s.k.ts.stepSeconds(31);
+    EXPECT_FALSE(s.c->isLeaving);
+    EXPECT_FLOAT_EQ(s.c->currentCustomerPatience, patience);
+}
+
 TEST(CustomerControllerTest, MoodFollowsPatienceAndStaysWhileLeaving) {
     struct Row {
         float current;
@@ -200,6 +233,7 @@ TEST(CustomerControllerTest, SettlingPaysPricePatienceAndUpgrades) {
         int price = s.c->productPrice;
         EXPECT_GE(price, 100);
         s.c->receiveOrder(s.c->productIngredientsIDs);
+        s.c->receiveOrder(s.c->productIngredientsIDs); // on its way out: not paid twice
         EXPECT_EQ(MainGameController::totalMoneyMade, price + 12 + r.bonus);
         s.k.ts.step();
         auto texts = s.k.ts.scene().findObjectsOfType<TextMeshController>();
@@ -215,15 +249,18 @@ TEST(CustomerControllerTest, SettlingPaysPricePatienceAndUpgrades) {
 TEST(CustomerControllerTest, LastCorrectOrderOfAWaiterLevelSendsThePlayerBackASecondLater) {
     struct Row {
         int level, orders, returnsAfter;
+        float speed; // a fast customer is off the counter before the second is over
     };
-    for (Row r : {Row{4, 3, 3}, Row{1, 1, 1}, Row{6, 4, 4}, Row{0, 4, -1}}) {
-        SCOPED_TRACE(r.level);
+    for (Row r : {Row{4, 3, 3, 3}, Row{1, 1, 1, 3}, Row{6, 4, 4, 3}, Row{0, 4, -1, 3}, Row{1, 1, 1, 100}}) {
+        SCOPED_TRACE(testing::Message() << "level " << r.level << " speed " << r.speed);
         MiniKitchen k({.seats = 1, .insideWaiterLevel = true, .withWaiter = true},
                       [&](SettingsStore& st) { st.setInt("selected", r.level); });
         for (int i = 1; i <= r.orders; ++i) {
             // A fresh customer for each of the level's orders.
             auto* c = k.ts.scene().spawn("Customer-A", {-5, 0.8f, 0.2f}, Quat::euler(0, 180, 0))->getComponent<CustomerController>();
+            c->speed = r.speed;
             c->receiveOrder(c->productIngredientsIDs);
+            c->receiveOrder(c->productIngredientsIDs); // leaving by now: one order counts once
             EXPECT_EQ(k.waiter->check_counter, i);
             k.ts.stepSeconds(0.9);
             EXPECT_EQ(k.waiter->returns, 0);
