@@ -26,6 +26,13 @@ namespace ct {
 
 namespace {
 
+// Half the width the kitchen camera always shows, about its x of 2.5: from the money label on the
+// left to the pause button on the right. A 16:9 screen shows a little more.
+constexpr float kViewHalfWidth = 8.4f;
+// The pause and end panels' dimming backdrops: over the whole view at any window shape, so the
+// dimming has no gaps and no tap reaches the kitchen past their edges.
+constexpr Vec3 kBackdropSize{200, 100, 0.1f};
+
 using parts::part;
 
 // --- looks ---
@@ -259,16 +266,18 @@ void buildCustomer(SceneObject& root, const Look& look) {
     default:
         part(root, "Beard", MeshKind::Sphere, flat(Color::rgb(0x8d8d8d)), {0, 0.64f, 0.22f}, {0.42f, 0.26f, 0.2f});
         part(root, "HatBrim", MeshKind::Cylinder, flat(look.hair), {0, 1.1f, 0}, {0.66f, 0.04f, 0.66f});
-        part(root, "HatTop", MeshKind::Cylinder, flat(look.hair), {0, 1.3f, 0}, {0.42f, 0.38f, 0.42f});
+        part(root, "HatTop", MeshKind::Cylinder, flat(look.hair), {0, 1.23f, 0}, {0.42f, 0.24f, 0.42f});
         break;
     }
 
     // The bubble: world offsets are (-0.75 * local x, local y, -local z) at its rest scale.
     SceneObject& bubble = node(scene, &root, "RequestBubble", {0, 2.75f, 0}, {0.75f, 1, 1});
-    part(bubble, "BubbleShape", MeshKind::Box, flat(Color::white(), true), {0, 0, 0}, {3.1f, 1.55f, 0.05f});
-    part(bubble, "BubbleTail", MeshKind::Box, flat(Color::white(), true), {0, -0.8f, 0}, {0.3f, 0.3f, 0.05f},
+    // Tall enough below the picture for a side item: it shows 0.65 under the picture's place while
+    // the picture moves up 0.4.
+    part(bubble, "BubbleShape", MeshKind::Box, flat(Color::white(), true), {0, -0.15f, 0}, {3.1f, 1.85f, 0.05f});
+    part(bubble, "BubbleTail", MeshKind::Box, flat(Color::white(), true), {0, -1.05f, 0}, {0.3f, 0.3f, 0.05f},
          {0, 0, 45});
-    SceneObject& dummy = node(scene, &bubble, "ProductDummy", {0.5f / 0.75f, 0, 0.3f});
+    SceneObject& dummy = node(scene, &bubble, "ProductDummy", {0.5f / 0.75f, -0.1f, 0.3f});
     std::vector<Weak<SceneObject>> helpers;
     for (int i = 0; i < 6; ++i)
         helpers.emplace_back(&node(scene, &bubble, "HelperDummy-" + std::to_string(i),
@@ -276,7 +285,7 @@ void buildCustomer(SceneObject& root, const Look& look) {
 
     // The patience bar: the back shrinks on leaving (its rest x scale is 0.7), the front is its
     // child and shrinks with the patience left.
-    SceneObject& bar = node(scene, &root, "PatienceBar", {0, 1.8f, 0.1f}, {2.0f, 1, 1});
+    SceneObject& bar = node(scene, &root, "PatienceBar", {0, 1.6f, 0.1f}, {2.0f, 1, 1});
     SceneObject& bg = node(scene, &bar, "PatienceBarBG", {0, 0, 0}, {0.7f, 0.16f, 0.05f});
     bg.addComponent<MeshRenderer>(MeshKind::Box, flat(Color::rgb(0x222222), true));
     SceneObject& fg = node(scene, &bg, "PatienceBarFG", {0, 0, 0.6f}, {1, 0.65f, 1});
@@ -358,7 +367,9 @@ void buildStations(Scene& scene, SceneObject& k) {
     SceneObject& bin = box(scene, &k, "TrashBin", {9.6f, -2.75f, -0.5f}, {1.1f, 1.4f, 0.6f}, tintable("bin", Color::white()));
     label(bin, "TrashBin-label", "TRASH", {0, -0.2f, -0.32f}, 0.035f);
 
-    SceneObject& coffee = box(scene, &k, "CoffeeMaker", {5.2f, -1.75f, -0.5f}, {1.3f, 1.7f, 0.6f},
+    // A shallow body: a cup in the machine stands 0.1 in front of its centre and must not be
+    // drawn inside the box. The pick box keeps the full depth.
+    SceneObject& coffee = box(scene, &k, "CoffeeMaker", {5.2f, -1.75f, -0.5f}, {1.3f, 1.7f, 0.2f},
                               tintable("coffeeMaker", Color::rgb(0x6c757d)));
     coffee.setTag("coffeeMaker");
     boxCollider(coffee, {1.3f, 1.7f, 0.6f});
@@ -431,9 +442,9 @@ void buildHud(Scene& scene, SceneObject& k) {
 
 void buildEndPanel(Scene& scene, SceneObject& k) {
     SceneObject& plane = node(scene, &k, "EndGamePlane", {2.5f, 0, -4});
-    SceneObject& back = box(scene, &plane, "EndGameBackdrop", {0, 0, 0.5f}, {19, 10, 0.1f},
+    SceneObject& back = box(scene, &plane, "EndGameBackdrop", {0, 0, 0.5f}, kBackdropSize,
                             flat(Color(0, 0, 0, 0.55f), true));
-    boxCollider(back, {19, 10, 0.1f}); // swallows taps meant for the kitchen behind it
+    boxCollider(back, kBackdropSize); // swallows taps meant for the kitchen behind it
     box(scene, &plane, "EndGameCard", {0, 0.3f, 0.3f}, {7, 5.4f, 0.1f}, flat(Color::rgb(0xfff3d6), true));
     box(scene, &plane, "EndGameStatus", {0, 1.1f, 0.1f}, {2.6f, 2.6f, 0.05f}, flat(Color::white(), true), MeshKind::Quad);
     button(scene, &plane, "End-Menu", "MENU", {-2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x457b9d));
@@ -487,6 +498,7 @@ SceneObject& buildKitchen(Scene& scene, SceneObject* parent, bool insideWaiterLe
     auto& camera = cam.addComponent<Camera>();
     camera.orthographic = true;
     camera.orthographicSize = 5.1f;
+    camera.orthographicMinHalfWidth = kViewHalfWidth;
     camera.nearClipPlane = 0.1f;
     camera.farClipPlane = 40;
     camera.backgroundColor = Color::rgb(0x3d2b1f);
@@ -552,8 +564,8 @@ void buildGameTavoScene(Scene& scene) {
     part(pauseBtn, "PauseBar-R", MeshKind::Box, flat(Color::white(), true), {0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
 
     SceneObject& panel = node(scene, &k, "PausePanel", {2.5f, 0, -5});
-    SceneObject& back = box(scene, &panel, "PauseBackdrop", {0, 0, 0.5f}, {19, 10, 0.1f}, flat(Color(0, 0, 0, 0.6f), true));
-    boxCollider(back, {19, 10, 0.1f});
+    SceneObject& back = box(scene, &panel, "PauseBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.6f), true));
+    boxCollider(back, kBackdropSize);
     label(panel, "PauseTitle", "PAUSED", {0, 2.0f, 0}, 0.1f, Color::rgb(0xffe8a3));
     button(scene, &panel, "Btn-Resume", "RESUME", {0, 0.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x2a9d8f));
     button(scene, &panel, "Btn-Restart", "RESTART", {0, -0.5f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0xe76f51));

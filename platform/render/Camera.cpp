@@ -23,13 +23,17 @@ float Camera::aspect() const {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::orthographicHalfHeight() const {
+    return orthographicMinHalfWidth > 0 ? std::max(orthographicSize, orthographicMinHalfWidth / aspect()) : orthographicSize;
+}
+
 Mat4 Camera::view() const {
     const Transform& t = transform();
     return Mat4::trs(t.position(), t.rotation(), Vec3::one()).inverse();
 }
 
 Mat4 Camera::projection() const {
-    return orthographic ? Mat4::orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane)
+    return orthographic ? Mat4::orthographic(orthographicHalfHeight(), aspect(), nearClipPlane, farClipPlane)
                         : Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }
 
@@ -41,7 +45,7 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
     Quat rot = t.rotation();
     Vec3 pos = t.position();
     if (orthographic) {
-        float halfH = orthographicSize, halfW = orthographicSize * aspect();
+        float halfH = orthographicHalfHeight(), halfW = halfH * aspect();
         Vec3 origin = pos + rot * Vec3{nx * halfW, ny * halfH, nearClipPlane};
         return {origin, (rot * Vec3::forward()).normalized()};
     }
@@ -57,8 +61,9 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     Vec3 local = t.rotation().inverse() * (world - t.position());
     float nx, ny;
     if (orthographic) {
-        nx = local.x / (orthographicSize * aspect());
-        ny = local.y / orthographicSize;
+        float halfH = orthographicHalfHeight();
+        nx = local.x / (halfH * aspect());
+        ny = local.y / halfH;
     } else {
         float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
         float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
@@ -75,7 +80,8 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     const Transform& t = transform();
     Vec3 local;
     if (orthographic) {
-        local = {nx * orthographicSize * aspect(), ny * orthographicSize, screen.z};
+        float halfH = orthographicHalfHeight();
+        local = {nx * halfH * aspect(), ny * halfH, screen.z};
     } else {
         float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
         local = {nx * tanHalf * aspect() * screen.z, ny * tanHalf * screen.z, screen.z};

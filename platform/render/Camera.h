@@ -18,6 +18,9 @@ class Camera final : public Component {
 public:
     bool orthographic = false;
     float orthographicSize = 5;   // half the view height in world units
+    // Above 0: on a screen too narrow to show this half width at orthographicSize, the view grows
+    // taller instead, so the width stays in view (bands above and below, never lost sides).
+    float orthographicMinHalfWidth = 0;
     float fieldOfView = 60;       // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -30,6 +33,8 @@ public:
     static Camera* main(Scene& scene);
 
     float aspect() const;
+    // The half view height an orthographic camera shows on the current screen.
+    float orthographicHalfHeight() const;
     Mat4 view() const;
     Mat4 projection() const;
     Ray screenPointToRay(Vec2 screen) const;

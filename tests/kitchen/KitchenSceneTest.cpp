@@ -13,31 +13,49 @@
 namespace ct::test {
 namespace {
 
+// Every station must be on screen and the first hit under its screen point whatever the window's
+// shape: a narrow window shows more height rather than losing the trash bin or the pause button.
 TEST(KitchenSceneTest, EveryTappableObjectIsTheFirstHitUnderItsScreenPoint) {
-    TestScene ts(true);
-    ts.load("Game-tavo");
-    ASSERT_EQ(ts.scene().scenes().activeName(), "Game-tavo");
-    Camera* cam = Camera::main(ts.scene());
-    ASSERT_NE(cam, nullptr);
-    EXPECT_TRUE(cam->orthographic);
-    // The buy button shows only once the jar is empty.
-    CandyController::availableCandy = 0;
-    ts.step(2);
-    std::vector<std::string> names{"ServerPlate", "Grill", "CoffeeMaker", "CandyJar", "BuyMoreCandy",
-                                   "SideDispenser-1", "SideDispenser-2", "PauseBtn"};
-    for (int i = 1; i <= 6; ++i) names.push_back("Dispenser-" + std::to_string(i));
-    for (const std::string& n : names) {
-        SCOPED_TRACE(n);
-        SceneObject* o = ts.find(n);
-        ASSERT_NE(o, nullptr);
-        Vec3 p = cam->worldToScreenPoint(o->transform().position());
-        EXPECT_GT(p.x, 0);
-        EXPECT_LT(p.x, ts.scene().screen().width);
-        EXPECT_GT(p.y, 0);
-        EXPECT_LT(p.y, ts.scene().screen().height);
-        auto hit = physics::pickFromMainCamera(ts.scene(), {p.x, p.y});
-        ASSERT_TRUE(hit.has_value());
-        EXPECT_EQ(hit->object, o);
+    struct Shape {
+        int w, h;
+    };
+    for (Shape shape : {Shape{1280, 720}, Shape{800, 600}, Shape{1280, 1024}, Shape{2560, 1080}, Shape{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        TestScene ts(true);
+        ts.scene().screen().width = shape.w;
+        ts.scene().screen().height = shape.h;
+        ts.load("Game-tavo");
+        ASSERT_EQ(ts.scene().scenes().activeName(), "Game-tavo");
+        Camera* cam = Camera::main(ts.scene());
+        ASSERT_NE(cam, nullptr);
+        EXPECT_TRUE(cam->orthographic);
+        // The buy button shows only once the jar is empty.
+        CandyController::availableCandy = 0;
+        ts.step(2);
+        std::vector<std::string> names{"ServerPlate", "Grill", "CoffeeMaker", "CandyJar", "BuyMoreCandy", "TrashBin",
+                                       "SideDispenser-1", "SideDispenser-2", "PauseBtn"};
+        for (int i = 1; i <= 6; ++i) names.push_back("Dispenser-" + std::to_string(i));
+        for (const std::string& n : names) {
+            SCOPED_TRACE(n);
+            SceneObject* o = ts.find(n);
+            ASSERT_NE(o, nullptr);
+            Vec3 p = cam->worldToScreenPoint(o->transform().position());
+            EXPECT_GT(p.x, 0);
+            EXPECT_LT(p.x, shape.w);
+            EXPECT_GT(p.y, 0);
+            EXPECT_LT(p.y, shape.h);
+            if (n == "TrashBin") continue; // a drop target, found by distance
+            auto hit = physics::pickFromMainCamera(ts.scene(), {p.x, p.y});
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(hit->object, o);
+        }
+        // Shown, the pause panel's backdrop takes every tap, up to the window's corners.
+        ts.tapKey(Key::P);
+        for (Vec2 corner : {Vec2{1, 1}, Vec2{shape.w - 1.0f, 1}, Vec2{1, shape.h - 1.0f}, Vec2{shape.w - 1.0f, shape.h - 1.0f}}) {
+            auto hit = physics::pickFromMainCamera(ts.scene(), corner);
+            ASSERT_TRUE(hit.has_value()) << corner.x << "," << corner.y;
+            EXPECT_EQ(hit->object->name(), "PauseBackdrop") << corner.x << "," << corner.y;
+        }
     }
 }
 

@@ -80,6 +80,33 @@ TEST(CameraTest, ScreenEdgesMatchTheProjection) {
     EXPECT_NEAR(cam.worldToScreenPoint({6, -3, 40}).y, 0.0f, 1e-2f);
 }
 
+// A minimum half width keeps the sides in view on a narrow screen by showing more height; on a
+// screen wide enough it changes nothing. The drawing, the rays and the mapping back all agree.
+TEST(CameraTest, MinimumHalfWidthGrowsTheViewOnNarrowScreensOnly) {
+    struct Row {
+        int w, h;
+        float halfHeight;
+    };
+    for (Row row : {Row{1000, 500, 3}, Row{600, 600, 4}, Row{400, 800, 8}}) {
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
+        TestScene t;
+        t.scene().screen() = {row.w, row.h};
+        auto& cam = t.scene().createObject("Cam").addComponent<Camera>();
+        cam.orthographic = true;
+        cam.orthographicSize = 3;
+        cam.orthographicMinHalfWidth = 4;
+        EXPECT_NEAR(cam.orthographicHalfHeight(), row.halfHeight, 1e-5f);
+        float w = static_cast<float>(row.w), h = static_cast<float>(row.h);
+        EXPECT_NEAR(cam.screenToWorldPoint({w / 2, h, 1}).y, row.halfHeight, 1e-4f);
+        EXPECT_GE(cam.screenToWorldPoint({w, h / 2, 1}).x, 4.0f - 1e-4f);
+        EXPECT_NEAR(cam.screenPointToRay({w / 2, 0}).origin.y, -row.halfHeight, 1e-4f);
+        Vec3 corner = cam.worldToScreenPoint({4, -row.halfHeight, 5});
+        EXPECT_LE(corner.x, w + 1e-2f);
+        EXPECT_NEAR(corner.y, 0.0f, 1e-2f);
+        EXPECT_NEAR((cam.projection() * cam.view()).transformPoint({0, row.halfHeight, 5}).y, 1.0f, 1e-4f);
+    }
+}
+
 TEST(CameraTest, AZeroSizedScreenGivesFiniteRays) {
     TestScene t;
     t.scene().screen() = {0, 0};

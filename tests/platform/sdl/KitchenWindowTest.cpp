@@ -1,0 +1,104 @@
+// The stand-alone kitchen drawn in a real window: what the player must see to play it.
+#include "kitchen/SideRequestMover.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "tests/platform/sdl/Xvfb.h"
+#include "tests/support/TestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ct {
+namespace {
+
+class KitchenWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_xvfb = std::make_unique<test::Xvfb>();
+        if (!s_xvfb->start(s_why)) s_xvfb.reset();
+    }
+    static void TearDownTestSuite() { s_xvfb.reset(); }
+
+    void SetUp() override {
+        if (!s_xvfb) GTEST_SKIP() << s_why;
+        ts.load("Game-tavo");
+        ASSERT_EQ(ts.scene().scenes().activeName(), "Game-tavo");
+        std::string error;
+        WindowConfig cfg;
+        cfg.width = 1280;
+        cfg.height = 720;
+        cfg.fullscreen = false;
+        cfg.remember = false;
+        ASSERT_TRUE(backend.open(ts.scene(), cfg, &error)) << error;
+        backend.pollEvents();
+    }
+
+    Vec2 pixel(const std::string& name) {
+        Vec3 p = Camera::main(ts.scene())->worldToScreenPoint(ts.find(name)->transform().position());
+        return {p.x, p.y};
+    }
+
+    void drag(Vec2 from, Vec2 to) {
+        ts.press(from);
+        ts.step();
+        for (int i = 1; i <= 10; ++i) {
+            ts.move(from + (to - from) * (static_cast<float>(i) / 10));
+            ts.step();
+        }
+        ts.release();
+        ts.step();
+    }
+
+    // The frame as the window shows it, bottom row first.
+    std::vector<uint8_t> draw() {
+        backend.render();
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(backend.readPixels(px, w, h));
+        EXPECT_EQ(w, 1280);
+        EXPECT_EQ(h, 720);
+        return px;
+    }
+    static Color at(const std::vector<uint8_t>& px, Vec2 p) {
+        size_t i = (static_cast<size_t>(p.y) * 1280 + static_cast<size_t>(p.x)) * 4;
+        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f, 1};
+    }
+
+    test::TestScene ts{true};
+    SdlBackend backend; // closed before the scene goes
+
+    static inline std::unique_ptr<test::Xvfb> s_xvfb;
+    static inline std::string s_why;
+};
+
+// A coffee brewed, and waiting in the machine, is drawn in front of it (brown, not the machine's
+// grey), so the player can see it and knows where to pick it up.
+TEST_F(KitchenWindowTest, ABrewedCoffeeShowsInTheCoffeeMaker) {
+    drag(pixel("SideDispenser-2"), pixel("CoffeeMaker"));
+    ts.stepSeconds(5.5);
+    SideRequestMover* coffee = nullptr;
+    for (auto* m : ts.scene().findObjectsOfType<SideRequestMover>())
+        if (m->isProcessed) coffee = m;
+    ASSERT_NE(coffee, nullptr);
+    Vec3 p = Camera::main(ts.scene())->worldToScreenPoint(coffee->transform().position());
+    Color c = at(draw(), {p.x, p.y});
+    EXPECT_GT(c.r, c.b + 0.1f) << "pixel " << c.r << " " << c.g << " " << c.b;
+}
+
+// The pause panel dims the whole window, its edges and corners included.
+TEST_F(KitchenWindowTest, PausingDimsTheWholeWindow) {
+    ts.step(2);
+    std::vector<uint8_t> before = draw();
+    ts.tapKey(Key::P);
+    std::vector<uint8_t> paused = draw();
+    for (Vec2 p : {Vec2{1, 1}, Vec2{640, 2}, Vec2{1278, 1}, Vec2{1, 718}, Vec2{1278, 718}, Vec2{640, 360}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        Color b = at(before, p), a = at(paused, p);
+        EXPECT_LT(a.r + a.g + a.b, 0.6f * (b.r + b.g + b.b) + 0.01f);
+    }
+}
+
+} // namespace
+} // namespace ct
