@@ -13,25 +13,14 @@
 namespace ct {
 namespace {
 
-class KitchenWindowTest : public ::testing::Test {
+class KitchenWindowTest : public test::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        s_xvfb = std::make_unique<test::Xvfb>();
-        if (!s_xvfb->start(s_why)) s_xvfb.reset();
-    }
-    static void TearDownTestSuite() { s_xvfb.reset(); }
-
     void SetUp() override {
-        if (!s_xvfb) GTEST_SKIP() << s_why;
+        if (!displayUp()) GTEST_SKIP() << whyNoDisplay();
         ts.load("Game-tavo");
         ASSERT_EQ(ts.scene().scenes().activeName(), "Game-tavo");
         std::string error;
-        WindowConfig cfg;
-        cfg.width = 1280;
-        cfg.height = 720;
-        cfg.fullscreen = false;
-        cfg.remember = false;
-        ASSERT_TRUE(backend.open(ts.scene(), cfg, &error)) << error;
+        ASSERT_TRUE(backend.open(ts.scene(), windowConfig(), &error)) << error;
         backend.pollEvents();
     }
 
@@ -69,8 +58,6 @@ protected:
     test::TestScene ts{true};
     SdlBackend backend; // closed before the scene goes
 
-    static inline std::unique_ptr<test::Xvfb> s_xvfb;
-    static inline std::string s_why;
 };
 
 // A coffee brewed, and waiting in the machine, is drawn in front of it (brown, not the machine's

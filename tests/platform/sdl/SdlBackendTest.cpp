@@ -29,16 +29,10 @@ struct PauseProbe final : Component {
     void onApplicationPause(bool paused) override { calls.push_back(paused); }
 };
 
-class SdlBackendTest : public ::testing::Test {
+class SdlBackendTest : public test::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        s_xvfb = std::make_unique<test::Xvfb>();
-        if (!s_xvfb->start(s_why)) s_xvfb.reset();
-    }
-    static void TearDownTestSuite() { s_xvfb.reset(); }
-
     void SetUp() override {
-        if (!s_xvfb) GTEST_SKIP() << s_why;
+        if (!displayUp()) GTEST_SKIP() << whyNoDisplay();
         buildScene();
         std::string error;
         WindowConfig cfg;
@@ -171,8 +165,6 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
 
-    static inline std::unique_ptr<test::Xvfb> s_xvfb;
-    static inline std::string s_why;
     Scene scene;
     SdlBackend backend;
     Camera* camera = nullptr;

@@ -1,12 +1,15 @@
 #pragma once
 // A private X server for window tests: starts Xvfb on a free display number, points DISPLAY at it
 // and picks the software GL and the silent audio driver. Skips the test when Xvfb is not installed.
+#include "platform/backend/sdl/SdlBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -68,6 +71,32 @@ public:
 
 private:
     pid_t m_pid = -1;
+};
+
+// A suite whose tests draw in a real 1280 x 720 window: one X server for the whole suite; every
+// test skips when it could not start.
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_xvfb = std::make_unique<Xvfb>();
+        if (!s_xvfb->start(s_why)) s_xvfb.reset();
+    }
+    static void TearDownTestSuite() { s_xvfb.reset(); }
+    static bool displayUp() { return s_xvfb != nullptr; }
+    static const std::string& whyNoDisplay() { return s_why; }
+    // The window the tests draw in; it remembers nothing in the settings store.
+    static WindowConfig windowConfig() {
+        WindowConfig cfg;
+        cfg.width = 1280;
+        cfg.height = 720;
+        cfg.fullscreen = false;
+        cfg.remember = false;
+        return cfg;
+    }
+
+private:
+    static inline std::unique_ptr<Xvfb> s_xvfb;
+    static inline std::string s_why;
 };
 
 } // namespace ct::test
