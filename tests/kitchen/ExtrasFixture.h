@@ -116,18 +116,7 @@ public:
         return c;
     }
 
-    // Press, ten moves to `to`, release, and frames until the game has seen the release (the
-    // touch ends in the first frame after the release and is gone in the second).
-    void drag(Vec2 from, Vec2 to) {
-        m_test.press(from);
-        step();
-        for (int i = 1; i <= 10; ++i) {
-            m_test.move(i == 10 ? to : Vec2::lerp(from, to, static_cast<float>(i) / 10.0f));
-            step();
-        }
-        m_test.release();
-        step(2);
-    }
+    void drag(Vec2 from, Vec2 to) { m_test.drag(from, to); }
     void tap(Vec2 at) {
         m_test.press(at);
         step();
@@ -142,12 +131,7 @@ public:
         return find("Coffee-RAW");
     }
 
-    int count(std::string_view name) {
-        int n = 0;
-        for (SceneObject* o : scene().allObjects())
-            if (o->name() == name && !o->isDestroyed()) ++n;
-        return n;
-    }
+    int count(std::string_view name) { return m_test.count(name); }
 
     bool logged(std::string_view text) { return ts().log().contains(text); }
 
@@ -165,11 +149,5 @@ class ExtrasRowTest : public ::testing::TestWithParam<Row>, protected ExtrasKitc
 protected:
     void SetUp() override { build(); }
 };
-
-inline void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 } // namespace ct::test

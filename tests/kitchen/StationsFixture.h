@@ -109,18 +109,7 @@ protected:
     Vec2 screenOf(SceneObject& obj) { return screenOf(obj.transform().position()); }
     Vec2 dispenser(int id) { return screenOf(dispenserPosition(id)); }
 
-    // Press, ten moves to `to`, release, and frames until the game has seen the release (the
-    // touch ends in the first frame after the release and is gone in the second).
-    void drag(Vec2 from, Vec2 to) {
-        m_test.press(from);
-        step();
-        for (int i = 1; i <= 10; ++i) {
-            m_test.move(i == 10 ? to : Vec2::lerp(from, to, static_cast<float>(i) / 10.0f));
-            step();
-        }
-        m_test.release();
-        step(2);
-    }
+    void drag(Vec2 from, Vec2 to) { m_test.drag(from, to); }
     void tap(Vec2 at) { drag(at, at); }
 
     // A ready piece from dispenser `id` dropped on the plate.
@@ -133,12 +122,7 @@ protected:
         return find("Patty");
     }
 
-    int count(std::string_view name) {
-        int n = 0;
-        for (SceneObject* o : scene().allObjects())
-            if (o->name() == name && !o->isDestroyed()) ++n;
-        return n;
-    }
+    int count(std::string_view name) { return m_test.count(name); }
 
     Color plateColor() { return plate().getComponent<MeshRenderer>()->material.color; }
 
@@ -152,12 +136,6 @@ inline Vec3 worldSize(SceneObject& o) {
     Vec3 c = t.transformPoint({});
     return {(t.transformPoint({1, 0, 0}) - c).length(), (t.transformPoint({0, 1, 0}) - c).length(),
             (t.transformPoint({0, 0, 1}) - c).length()};
-}
-
-inline void expectNear(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
 } // namespace ct::test

@@ -24,6 +24,24 @@ void TestScene::load(std::string_view name) {
     for (int i = 0; i < 10 && m_scene->scenes().loadPending(); ++i) step();
 }
 
+void TestScene::drag(Vec2 from, Vec2 to, int settleFrames) {
+    press(from);
+    step();
+    for (int i = 1; i <= 10; ++i) {
+        move(i == 10 ? to : Vec2::lerp(from, to, static_cast<float>(i) / 10.0f));
+        step();
+    }
+    release();
+    step(settleFrames);
+}
+
+int TestScene::count(std::string_view name) const {
+    int n = 0;
+    for (SceneObject* o : m_scene->allObjects())
+        if (o->name() == name) ++n;
+    return n;
+}
+
 void TestScene::tapKey(Key k) {
     m_driver.keyDown(k);
     step();

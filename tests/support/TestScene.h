@@ -7,6 +7,8 @@
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string_view>
 
@@ -34,12 +36,24 @@ public:
     void press(Vec2 p) { m_driver.press(p); }
     void move(Vec2 p) { m_driver.move(p); }
     void release() { m_driver.release(); }
+    // Press, ten moves to `to` (the last exactly there), release, then `settleFrames` frames: the
+    // default two let the game see the release (the touch ends in the first frame after it and is
+    // gone in the second).
+    void drag(Vec2 from, Vec2 to, int settleFrames = 2);
     void tapKey(Key k);
+    // Live objects of that name, inactive ones included.
+    int count(std::string_view name) const;
 
 private:
     ManualClock m_clock{std::chrono::sys_days{std::chrono::year{2026} / 6 / 1} + std::chrono::hours{12}};
     std::unique_ptr<Scene> m_scene;
     HeadlessDriver m_driver;
 };
+
+inline void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
 
 } // namespace ct::test

@@ -29,16 +29,7 @@ protected:
         return {p.x, p.y};
     }
 
-    void drag(Vec2 from, Vec2 to) {
-        ts.press(from);
-        ts.step();
-        for (int i = 1; i <= 10; ++i) {
-            ts.move(from + (to - from) * (static_cast<float>(i) / 10));
-            ts.step();
-        }
-        ts.release();
-        ts.step();
-    }
+    void drag(Vec2 from, Vec2 to) { ts.drag(from, to, 1); }
 
     // The frame as the window shows it, bottom row first.
     std::vector<uint8_t> draw() {
