@@ -173,15 +173,17 @@ void Scene::retire(SceneObject& obj) {
     ++m_retiredCount;
     auto children = obj.m_transform.m_children;
     for (Transform* ch : children) retire(ch->object());
-    for (auto& c : obj.m_components) {
-        if (c->m_live) {
-            c->m_live = false;
-            c->onDisabled();
+    // Hooks may add components or make services: walk by index.
+    for (size_t i = 0; i < obj.m_components.size(); ++i) {
+        Component& c = *obj.m_components[i];
+        if (c.m_live) {
+            c.m_live = false;
+            c.onDisabled();
         }
-        if (c->m_created) c->onDestroyed();
-        killRoutines(*c);
+        if (c.m_created) c.onDestroyed();
+        killRoutines(c);
     }
-    for (Service* s : m_serviceOrder) s->onObjectFreed(obj);
+    for (size_t i = 0; i < m_serviceOrder.size(); ++i) m_serviceOrder[i]->onObjectFreed(obj);
     tagIndexRemove(obj);
     if (Transform* p = obj.m_transform.m_parent) {
         std::erase(p->m_children, &obj.m_transform);
@@ -287,9 +289,9 @@ void Scene::activateTree(SceneObject& root) {
 }
 
 void Scene::deactivateTree(SceneObject& root) {
-    for (auto& c : root.m_components) {
-        refreshComponent(*c);
-        killRoutines(*c);
+    for (size_t i = 0; i < root.m_components.size(); ++i) {
+        refreshComponent(*root.m_components[i]);
+        killRoutines(*root.m_components[i]);
     }
     auto children = root.m_transform.m_children;
     for (Transform* ch : children)
@@ -481,26 +483,26 @@ void Scene::unloadAllButKept() {
 
 void Scene::afterSceneLoaded(std::string_view name) {
     m_time.timeSinceLevelLoad = 0;
-    for (Service* s : m_serviceOrder) s->onSceneLoaded();
+    for (size_t i = 0; i < m_serviceOrder.size(); ++i) m_serviceOrder[i]->onSceneLoaded();
     auto objects = allObjects();
     for (SceneObject* o : objects)
-        for (auto& c : o->m_components)
-            if (c->m_created && !o->m_marked) c->onSceneLoaded(name);
+        for (size_t i = 0; i < o->m_components.size(); ++i)
+            if (Component& c = *o->m_components[i]; c.m_created && !o->m_marked) c.onSceneLoaded(name);
 }
 
 void Scene::notifyApplicationPause(bool paused) {
     auto objects = allObjects();
     for (SceneObject* o : objects)
-        for (auto& c : o->m_components)
-            if (c->m_live) c->onApplicationPause(paused);
+        for (size_t i = 0; i < o->m_components.size(); ++i)
+            if (Component& c = *o->m_components[i]; c.m_live) c.onApplicationPause(paused);
     if (paused && m_store && m_store->isDirty()) m_store->save();
 }
 
 void Scene::notifyApplicationQuit() {
     auto objects = allObjects();
     for (SceneObject* o : objects)
-        for (auto& c : o->m_components)
-            if (c->m_live) c->onApplicationQuit();
+        for (size_t i = 0; i < o->m_components.size(); ++i)
+            if (Component& c = *o->m_components[i]; c.m_live) c.onApplicationQuit();
     if (m_store && m_store->isDirty()) m_store->save();
 }
 

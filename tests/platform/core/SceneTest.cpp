@@ -130,6 +130,32 @@ TEST(SceneTest, DestroyAtOnceRunsHooksInsideTheCall) {
     EXPECT_EQ(j.size(), 2u);
 }
 
+// Adds components to its own object from its hooks, which moves the object's component list.
+class Grower final : public Component {
+protected:
+    void onDisabled() override { grow(); }
+    void onDestroyed() override { grow(); }
+
+private:
+    void grow() {
+        for (int i = 0; i < 16; ++i) object().addComponent<Component>();
+    }
+};
+
+TEST(SceneTest, HooksMayAddComponentsWhileTheirObjectGoesAway) {
+    TestScene t;
+    Journal j;
+    SceneObject& a = t.scene().createObject("A");
+    a.addComponent<Grower>();
+    a.addComponent<Probe>(&j);
+    a.setActive(false);
+    a.setActive(true);
+    t.scene().destroy(a);
+    t.step();
+    EXPECT_EQ(j.back(), "A.destroyed");
+    EXPECT_EQ(t.scene().find("A"), nullptr);
+}
+
 TEST(SceneTest, LookupsFollowCreationOrder) {
     TestScene t;
     Scene& s = t.scene();
