@@ -9,10 +9,10 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/gui/Gui.h"
-#include "platform/ui/Ui.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Ui.h"
 #include "scenes/GameScenes.h"
 
 #include <cstdio>
@@ -74,9 +74,7 @@ void wireScriptHooks() {
     };
 }
 
-void printErr(const std::string& s) {
-    std::fprintf(stderr, "countertop: %s\n", s.c_str());
-}
+void printErr(const std::string& s) { std::fprintf(stderr, "countertop: %s\n", s.c_str()); }
 
 } // namespace
 
@@ -137,7 +135,8 @@ int runApp(const Options& o) {
     }
     if (!run.scene.empty() && !scene.scenes().contains(run.scene)) {
         printErr("unknown scene \"" + run.scene + "\"; the build list has:");
-        for (int i = 0; i < scene.scenes().count(); ++i) std::fprintf(stderr, "  %d %s\n", i, scene.scenes().nameAt(i).c_str());
+        for (int i = 0; i < scene.scenes().count(); ++i)
+            std::fprintf(stderr, "  %d %s\n", i, scene.scenes().nameAt(i).c_str());
         return 1;
     }
 

@@ -20,16 +20,16 @@ namespace ct {
 
 namespace {
 
-constexpr float kStep = 0.45f;       // world units per frame while dragging: a carried plate stays under the finger
+constexpr float kStep = 0.45f; // world units per frame while dragging: a carried plate stays under the finger
 constexpr int kMinMoveFrames = 6;
 constexpr int kMaxMoveFrames = 40;
-constexpr int kSettleFrames = 3;     // the release is seen one frame late; then one to watch the result
-constexpr int kMaxHoldFrames = 250;  // waiting for passers-by to clear the drop point
-constexpr float kCandyBelow = 0.3f;  // of full patience
-constexpr float kPlateReach = 1.0f;  // what the customers measure
+constexpr int kSettleFrames = 3;    // the release is seen one frame late; then one to watch the result
+constexpr int kMaxHoldFrames = 250; // waiting for passers-by to clear the drop point
+constexpr float kCandyBelow = 0.3f; // of full patience
+constexpr float kPlateReach = 1.0f; // what the customers measure
 constexpr float kItemReach = 2.0f;
 constexpr float kPassByMargin = 0.5f;
-constexpr double kEndGrace = 2.0;    // the time-out sequence sends customers away after 1.5 s
+constexpr double kEndGrace = 2.0; // the time-out sequence sends customers away after 1.5 s
 
 bool isPrefix(const std::vector<int>& part, const std::vector<int>& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
@@ -42,9 +42,7 @@ std::vector<CustomerController*> seatedCustomers(Scene& scene) {
     return out;
 }
 
-bool waiting(const CustomerController* c) {
-    return c && c->isOnSeat && !c->isLeaving && !c->object().isDestroyed();
-}
+bool waiting(const CustomerController* c) { return c && c->isOnSeat && !c->isLeaving && !c->object().isDestroyed(); }
 
 Vec3 positionOf(const SceneObject* o) { return o ? o->transform().position() : Vec3{}; }
 
@@ -71,7 +69,8 @@ bool KitchenAutoplayer::findStations() {
     m_dispensers.clear();
     for (auto* d : s.findObjectsOfType<IngredientsController>()) {
         if (d->factoryID < 1) continue;
-        if (m_dispensers.size() <= static_cast<size_t>(d->factoryID)) m_dispensers.resize(static_cast<size_t>(d->factoryID) + 1);
+        if (m_dispensers.size() <= static_cast<size_t>(d->factoryID))
+            m_dispensers.resize(static_cast<size_t>(d->factoryID) + 1);
         m_dispensers[static_cast<size_t>(d->factoryID)] = d;
     }
     m_sideDispensers.clear();
@@ -183,9 +182,7 @@ void KitchenAutoplayer::feedPointer() {
 
     if (SceneObject* t = m_gesture.toObject.get()) m_gesture.to = t->transform().position();
     switch (m_phase) {
-    case Phase::Idle:
-        plan();
-        return;
+    case Phase::Idle: plan(); return;
     case Phase::Moving: {
         ++m_frame;
         float u = static_cast<float>(m_frame) / static_cast<float>(m_gesture.moveFrames);
@@ -247,7 +244,8 @@ bool KitchenAutoplayer::releaseBlocked() const {
         if (o == receiver) continue;
         float d = Vec3::distance(o->transform().position(), p);
         if (auto* c = o->getComponent<CustomerController>())
-            if (SceneObject* bubble = c->requestBubble.get()) d = std::min(d, Vec3::distance(bubble->transform().position(), p));
+            if (SceneObject* bubble = c->requestBubble.get())
+                d = std::min(d, Vec3::distance(bubble->transform().position(), p));
         if (d < m_gesture.reach + kPassByMargin) return true;
     }
     return false;
@@ -257,7 +255,8 @@ bool KitchenAutoplayer::releaseBlocked() const {
 
 bool KitchenAutoplayer::plan() {
     // A burned piece blocks the grill: into the bin with it.
-    if (SceneObject* burned = scene().findWithTag("overburnedIngredient"); burned && !MainGameController::deliveryQueueIsFull) {
+    if (SceneObject* burned = scene().findWithTag("overburnedIngredient");
+        burned && !MainGameController::deliveryQueueIsFull) {
         if (SceneObject* bin = m_bin.get()) {
             Gesture g;
             g.kind = Kind::Burned;
@@ -297,7 +296,8 @@ bool KitchenAutoplayer::planCandy() {
         return true;
     }
     SceneObject* button = jar->buyMoreCandyBtn.get();
-    if (!button || !button->activeInHierarchy() || MainGameController::totalMoneyMade < CandyController::kPurchaseThreshold)
+    if (!button || !button->activeInHierarchy() ||
+        MainGameController::totalMoneyMade < CandyController::kPurchaseThreshold)
         return false;
     g.kind = Kind::BuyCandy;
     g.from = g.to = button->transform().position();

@@ -98,7 +98,7 @@ private:
     Weak<MainGameController> m_game;
     Weak<SceneObject> m_plate, m_bin, m_grill, m_machine;
     Weak<CandyController> m_jar;
-    std::vector<Weak<IngredientsController>> m_dispensers;     // by ingredient id
+    std::vector<Weak<IngredientsController>> m_dispensers;      // by ingredient id
     std::vector<Weak<SideRequestsController>> m_sideDispensers; // by side item id
 
     Phase m_phase = Phase::Idle;

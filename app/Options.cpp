@@ -53,35 +53,52 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--no-ads") o.noAds = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--scene") { if (!value(o.scene)) return r; }
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
-        else if (a == "--script") { if (!value(o.script)) return r; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
-        else if (a == "--frames") {
+        else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--script") {
+            if (!value(o.script)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else if (a == "--frames") {
             long n = 0;
             if (!value(v)) return r;
-            if (!parseNumber(v, n) || n < 0) { r.error = fmt::format("--frames needs a whole number >= 0, not \"{}\"", v); return r; }
+            if (!parseNumber(v, n) || n < 0) {
+                r.error = fmt::format("--frames needs a whole number >= 0, not \"{}\"", v);
+                return r;
+            }
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return r;
-            if (!parseNumber(v, s) || s < 0) { r.error = fmt::format("--seconds needs a number >= 0, not \"{}\"", v); return r; }
+            if (!parseNumber(v, s) || s < 0) {
+                r.error = fmt::format("--seconds needs a number >= 0, not \"{}\"", v);
+                return r;
+            }
             o.seconds = s;
         } else if (a == "--dt") {
             float d = 0;
             if (!value(v)) return r;
-            if (!parseNumber(v, d) || d <= 0 || d > 1) { r.error = fmt::format("--dt needs seconds in (0, 1], not \"{}\"", v); return r; }
+            if (!parseNumber(v, d) || d <= 0 || d > 1) {
+                r.error = fmt::format("--dt needs seconds in (0, 1], not \"{}\"", v);
+                return r;
+            }
             o.dt = d;
         } else if (a == "--seed") {
             unsigned long long s = 0;
             if (!value(v)) return r;
-            if (!parseNumber(v, s)) { r.error = fmt::format("--seed needs a whole number >= 0, not \"{}\"", v); return r; }
+            if (!parseNumber(v, s)) {
+                r.error = fmt::format("--seed needs a whole number >= 0, not \"{}\"", v);
+                return r;
+            }
             o.seed = s;
         } else if (a == "--window") {
             if (!value(v)) return r;
             auto x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
                 r.error = fmt::format("--window needs WIDTHxHEIGHT (64 to 16384 each), not \"{}\"", v);
                 return r;
             }

@@ -204,7 +204,8 @@ private:
         } else if (what == "hidden") {
             if (arg.size() < 2 || arg[0] != '@') fail("expected @NAME, got \"" + arg + "\"");
             std::string name = arg.substr(1);
-            SceneObject* o = name.ends_with('*') ? m_scene.findPrefix(name.substr(0, name.size() - 1)) : m_scene.find(name);
+            SceneObject* o =
+                name.ends_with('*') ? m_scene.findPrefix(name.substr(0, name.size() - 1)) : m_scene.find(name);
             if (o) fail("object \"" + o->name() + "\" is shown");
         } else {
             fail("unknown expectation \"" + what + "\"");
@@ -229,11 +230,13 @@ private:
         case SettingsStore::Type::Float: {
             double v = 0;
             if (!toDouble(value, v)) fail("\"" + value + "\" is not a number, but \"" + key + "\" holds a float");
-            if (std::fabs(s.getFloat(key) - v) > 0.001) fail(fmt::format("store \"{}\" holds {}, not {}", key, s.getFloat(key), value));
+            if (std::fabs(s.getFloat(key) - v) > 0.001)
+                fail(fmt::format("store \"{}\" holds {}, not {}", key, s.getFloat(key), value));
             break;
         }
         case SettingsStore::Type::String:
-            if (s.getString(key) != value) fail(fmt::format("store \"{}\" holds \"{}\", not \"{}\"", key, s.getString(key), value));
+            if (s.getString(key) != value)
+                fail(fmt::format("store \"{}\" holds \"{}\", not \"{}\"", key, s.getString(key), value));
             break;
         }
     }

@@ -27,8 +27,7 @@ void showStoreNotice(Scene& scene, const std::string& text) {
     canvas.keepAcrossLoads();
     ui::makeImage(canvas, "StoreNoticeBanner", {0.5f, 1.0f}, {0, -60}, {1200, 80}, Color::rgb(0x8d2c2c, 0.92f));
     ui::makeText(canvas, "StoreNoticeText", {0.5f, 1.0f}, {0, -60}, {1160, 70},
-                 "Saved progress could not be read. " + text, 18,
-                 Color::white());
+                 "Saved progress could not be read. " + text, 18, Color::white());
     canvas.addComponent<NoticeTimer>(12.0);
 }
 

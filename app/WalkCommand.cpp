@@ -7,9 +7,9 @@
 namespace ct {
 
 namespace {
-constexpr float kArrive = 0.35f;       // metres from the goal (on the floor plane) that count as there
-constexpr double kTimeLimit = 60.0;    // unscaled seconds
-constexpr int kStuckFrames = 150;      // frames without progress before the path is asked again
+constexpr float kArrive = 0.35f;    // metres from the goal (on the floor plane) that count as there
+constexpr double kTimeLimit = 60.0; // unscaled seconds
+constexpr int kStuckFrames = 150;   // frames without progress before the path is asked again
 
 float flatDistance(Vec3 a, Vec3 b) { return Vec2::distance({a.x, a.z}, {b.x, b.z}); }
 } // namespace

@@ -82,7 +82,8 @@ void BM_RoutineResume10k(benchmark::State& state) {
     for (auto _ : state) scene.step(0.02f);
     long allocs = g_allocations.load() - before;
     state.SetItemsProcessed(state.iterations() * 10000);
-    state.counters["allocs_per_resume"] = static_cast<double>(allocs) / (static_cast<double>(state.iterations()) * 10000.0);
+    state.counters["allocs_per_resume"] =
+        static_cast<double>(allocs) / (static_cast<double>(state.iterations()) * 10000.0);
 }
 BENCHMARK(BM_RoutineResume10k);
 

@@ -109,7 +109,8 @@ void BM_KitchenBusyFrame(benchmark::State& state) {
     CoffeeMakerController::processTimer = 1e6f;
     for (int i = 0; i < 50 * 15 && k.seated().size() < 4; ++i) k.driver().frame();
     for (CustomerController* c : k.seated()) c->customerPatience = c->currentCustomerPatience = 1e9f;
-    for (const char* d : {"Dispenser-1", "Dispenser-3", "Dispenser-4", "Dispenser-5", "Dispenser-6"}) k.drag(d, "ServerPlate");
+    for (const char* d : {"Dispenser-1", "Dispenser-3", "Dispenser-4", "Dispenser-5", "Dispenser-6"})
+        k.drag(d, "ServerPlate");
     k.driver().runSeconds(1.0);
     k.drag("Dispenser-1", "ServerPlate");
     k.drag("Dispenser-2", "Grill");

@@ -25,7 +25,7 @@ void buildDiningRoom(Scene& s) {
     solid({10.1f, 1.5f, 0}, {0.2f, 3, 14});
     solid({-10.1f, 1.5f, 0}, {0.2f, 3, 14});
     solid({6, 0.5f, 5.5f}, {6, 1, 1}); // the kitchen counter
-    for (int i = 0; i < 10; ++i) { // two rows of five tables
+    for (int i = 0; i < 10; ++i) {     // two rows of five tables
         Vec3 pos{-7.0f + float(i % 5) * 3.5f, 0.375f, i < 5 ? -3.5f : 1.0f};
         solid(pos, {1.4f, 0.75f, 1.0f});
     }

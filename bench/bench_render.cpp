@@ -29,7 +29,8 @@ void addCamera(Scene& scene) {
 void addHud(Scene& scene) {
     SceneObject& canvas = ui::makeCanvas(scene, "Canvas");
     ui::Image& bar = ui::makeImage(canvas, "TopBar", {0.5f, 1}, {0, 0}, {1280, 80}, Color::rgb(0x264653));
-    ui::makeText(bar.object(), "Money", {0, 0.5f}, {30, 0}, {400, 60}, "$ 1250", 40, Color::white()).alignment = TextAnchor::MiddleLeft;
+    ui::makeText(bar.object(), "Money", {0, 0.5f}, {30, 0}, {400, 60}, "$ 1250", 40, Color::white()).alignment =
+        TextAnchor::MiddleLeft;
     ui::makeButton(canvas, "Pause", {1, 1}, {-20, -100}, {120, 60}, "Pause");
     ui::makeSlider(canvas, "Music", {0, 0}, {40, 40}, {300, 40}, 0.6f);
 }
@@ -39,10 +40,12 @@ void addHud(Scene& scene) {
 void buildBusyScene(Scene& scene) {
     addCamera(scene);
     const MeshKind kinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Cone};
-    const Color colors[] = {Color::rgb(0xe63946), Color::rgb(0x2a9d8f), Color::rgb(0xe9c46a), Color::rgb(0xf4a261), Color::rgb(0x457b9d)};
+    const Color colors[] = {Color::rgb(0xe63946), Color::rgb(0x2a9d8f), Color::rgb(0xe9c46a), Color::rgb(0xf4a261),
+                            Color::rgb(0x457b9d)};
     for (int i = 0; i < 300; ++i) {
         SceneObject& o = scene.createObject("Item" + std::to_string(i));
-        o.transform().localPosition = {static_cast<float>(i % 20) - 9.5f, 0.5f * static_cast<float>((i / 20) % 3), static_cast<float>(i / 20) * 1.2f};
+        o.transform().localPosition = {static_cast<float>(i % 20) - 9.5f, 0.5f * static_cast<float>((i / 20) % 3),
+                                       static_cast<float>(i / 20) * 1.2f};
         o.transform().localScale = {0.6f, 0.6f, 0.6f};
         if (i % 20 == 19) {
             auto& t = o.addComponent<TextMesh>();
@@ -124,7 +127,8 @@ BENCHMARK(BM_RenderBareQuad)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->Min
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // A menu-like scene held at the 50 fps cap for four seconds: the share of one core the process

@@ -32,7 +32,8 @@ void CandyController::onUpdate() {
     managePlayerDrag();
     updateAvailableCandies();
     if (SceneObject* icon = ingameCandyIcon.get())
-        if (auto* r = icon->getComponentInChildren<MeshRenderer>(true)) r->material.color.a = availableCandy >= 1 ? 1.0f : 0.5f;
+        if (auto* r = icon->getComponentInChildren<MeshRenderer>(true))
+            r->material.color.a = availableCandy >= 1 ? 1.0f : 0.5f;
     canBuyCandy = availableCandy < 1;
 }
 
@@ -58,10 +59,8 @@ void CandyController::buyCandy() {
     playSfx(checkout);
     if (moneyText.empty()) return;
     if (SceneObject* t = scene().spawn(moneyText, transform().position() + kMoneyTextOffset, Quat{})) {
-        if (auto* text = t->getComponent<TextMeshController>())
-            text->myText = "-$" + std::to_string(cost);
-        else
-            log().errorf("Money text template \"{}\" has no TextMeshController", moneyText);
+        if (auto* text = t->getComponent<TextMeshController>()) text->myText = "-$" + std::to_string(cost);
+        else log().errorf("Money text template \"{}\" has no TextMeshController", moneyText);
     }
 }
 

@@ -27,14 +27,14 @@ public:
     static constexpr int kCandiesPerPurchase = 5;
 
     int candyPrice = 20;
-    std::string candyGO;                 // the candy template
-    Weak<SceneObject> ingameCandyIcon;   // with a renderer; half-transparent while the stock is empty
+    std::string candyGO;                  // the candy template
+    Weak<SceneObject> ingameCandyIcon;    // with a renderer; half-transparent while the stock is empty
     Weak<SceneObject> availableCandyText; // with a text mesh: "x" and the stock
-    Weak<SceneObject> buyMoreCandyBtn;   // shown only while the stock is empty
-    std::string moneyText;               // floating money text template, shown on a purchase
-    float delayTime = 0.25f;             // cool-down after each candy, scaled seconds
+    Weak<SceneObject> buyMoreCandyBtn;    // shown only while the stock is empty
+    std::string moneyText;                // floating money text template, shown on a purchase
+    float delayTime = 0.25f;              // cool-down after each candy, scaled seconds
     bool canCreate = true;
-    bool canBuyCandy = false;            // the stock was empty at the end of the last frame
+    bool canBuyCandy = false; // the stock was empty at the end of the last frame
     AudioClipPtr itemPick, checkout;
 
     void managePlayerDrag();

@@ -18,9 +18,9 @@ public:
     bool isOn = false;
     bool isEmpty = true;
     AudioClipPtr processSfx;
-    Weak<SceneObject> lightGO;          // carries a MeshRenderer
+    Weak<SceneObject> lightGO; // carries a MeshRenderer
     Weak<SceneObject> pourGO;
-    std::vector<Material> statusMat;    // idle, working
+    std::vector<Material> statusMat; // idle, working
 
     // Gives the source processSfx and starts it unless the source is busy.
     void playSfx();

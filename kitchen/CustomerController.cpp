@@ -155,7 +155,8 @@ void CustomerController::Init() {
         Vec3 at = i < static_cast<int>(helperIngredientDummies.size())
                       ? positionOf(helperIngredientDummies[static_cast<size_t>(i)], dummy)
                       : dummy;
-        SceneObject* icon = scene().spawn(availableIngredients[static_cast<size_t>(id - 1)], at, Quat::euler(90, 180, 0));
+        SceneObject* icon =
+            scene().spawn(availableIngredients[static_cast<size_t>(id - 1)], at, Quat::euler(90, 180, 0));
         if (!icon) continue;
         icon->setTag("ingIcon");
         icon->setName(fmt::format("helperIngredient #{}", i));

@@ -23,14 +23,14 @@ public:
     Weak<SceneObject> positionDummy;
     bool showProductIngredientHelpers = true;
     AudioClipPtr orderIsOkSfx, orderIsNotOkSfx, receivedSomethingGoodSfx;
-    std::vector<Material> customerMoods;          // normal, impatient, served, wronged
-    std::vector<std::string> availableProducts;   // product templates, each with a ProductManager
+    std::vector<Material> customerMoods;           // normal, impatient, served, wronged
+    std::vector<std::string> availableProducts;    // product templates, each with a ProductManager
     std::vector<std::string> availableIngredients; // piece templates, id k at k-1
     std::vector<Weak<SceneObject>> helperIngredientDummies;
-    std::vector<std::string> availableSideReqs;   // side-item templates, id k at k-1
+    std::vector<std::string> availableSideReqs; // side-item templates, id k at k-1
     Weak<SceneObject> patienceBarFG, patienceBarBG;
     Weak<SceneObject> requestBubble;
-    std::string money3dText;                      // floating "+ $N" template shown on payment
+    std::string money3dText; // floating "+ $N" template shown on payment
     float speed = 3;
     // Chance that a stand-alone kitchen customer also asks for a side item.
     float sideRequestChance = 0.3f;

@@ -13,8 +13,8 @@ namespace ct {
 // burned, else 0.
 class GrillController final : public Component {
 public:
-    static inline float grillTimer = 3.0f;          // cooking time of a raw piece
-    static inline float grillKeepWarmTimer = 5.0f;  // idle-hands time before a cooked piece burns
+    static inline float grillTimer = 3.0f;         // cooking time of a raw piece
+    static inline float grillKeepWarmTimer = 5.0f; // idle-hands time before a cooked piece burns
     static void resetStatics() {
         grillTimer = 3.0f;
         grillKeepWarmTimer = 5.0f;
@@ -25,8 +25,8 @@ public:
     bool isWarm = false;
     bool isOverburned = false;
     AudioClipPtr frySfx, readySfx, overburnSfx;
-    Weak<SceneObject> lightGO;            // carries a MeshRenderer
-    std::vector<Material> statusMat;      // idle or grilling, cooked waiting, burned
+    Weak<SceneObject> lightGO;       // carries a MeshRenderer
+    std::vector<Material> statusMat; // idle or grilling, cooked waiting, burned
 
     // Gives the grill's source `clip`, and starts it unless the source is busy.
     void playSfx(const AudioClipPtr& clip);

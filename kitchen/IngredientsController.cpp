@@ -46,10 +46,8 @@ std::optional<Vec3> IngredientsController::pointerFollowPosition(Scene& scene) {
     Ray ray = cam->screenPointToRay(mouse);
     Vec3 p;
     float t = std::abs(ray.direction.z) > 1e-6f ? (kDragDepth - ray.origin.z) / ray.direction.z : -1.0f;
-    if (t >= 0)
-        p = ray.at(t);
-    else
-        p = cam->screenToWorldPoint({mouse.x, mouse.y, 0});
+    if (t >= 0) p = ray.at(t);
+    else p = cam->screenToWorldPoint({mouse.x, mouse.y, 0});
     p.z = kDragDepth;
     return p;
 }
@@ -73,10 +71,8 @@ void IngredientsController::managePlayerDrag() {
     if (start->byMouse)
         if (auto* game = scene().findObjectOfType<MainGameController>()) game->onclick();
     if (!picks(object(), "ingredient", start->screen) || itemIsInHand) return;
-    if (needsProcess)
-        createRawIngredient();
-    else
-        createIngredient();
+    if (needsProcess) createRawIngredient();
+    else createIngredient();
 }
 
 SceneObject* IngredientsController::spawnPiece(bool raw) {
@@ -92,8 +88,7 @@ SceneObject* IngredientsController::spawnPiece(bool raw) {
     }
     canCreate = false;
     itemIsInHand = true;
-    SceneObject* piece =
-        scene().spawn(templ, transform().position() + kSpawnOffset, Quat::euler(90, 180, 0));
+    SceneObject* piece = scene().spawn(templ, transform().position() + kSpawnOffset, Quat::euler(90, 180, 0));
     piece->setName(raw ? templ + "-RAW" : templ);
     piece->setTag(raw ? "rawIngredient" : "deliveryQueueItem");
     if (!raw)

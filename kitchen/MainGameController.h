@@ -23,29 +23,29 @@ public:
     static inline int gameTime = 0;
     static inline int requiredBalance = 0;
     static inline bool canUseCandy = false;
-    static inline int globalTrashLoss = 15;   // never reset by a level's set-up
+    static inline int globalTrashLoss = 15; // never reset by a level's set-up
     static inline int totalMoneyMade = 0;
     static inline bool gameIsFinished = false;
     // The serving plate: pieces on it and their ids in the order they landed (dispenser ids).
     static inline int deliveryQueueItems = 0;
     static inline std::vector<int> deliveryQueueItemsContent;
-    static inline int maxSlotState = 0;       // 6 from the first set-up on
+    static inline int maxSlotState = 0; // 6 from the first set-up on
     static inline bool deliveryQueueIsFull = false;
     static void resetStatics();
 
     // --- scene-set ---
     int freeplayGoalBallance = 10000;
-    std::vector<std::string> customers;          // customer template names
+    std::vector<std::string> customers; // customer template names
     std::vector<Vec3> seatPositions;
     std::vector<Weak<SceneObject>> additionalItems; // in shop order: item i shows "shopItem-<i+1>"
     Weak<SceneObject> endGamePlane;
-    Weak<SceneObject> endGameStatus;             // carries a MeshRenderer
-    std::vector<TexturePtr> endGameTextures;     // 0 won, 1 time out
+    Weak<SceneObject> endGameStatus;         // carries a MeshRenderer
+    std::vector<TexturePtr> endGameTextures; // 0 won, 1 time out
     Weak<SceneObject> nextButton;
     Weak<SceneObject> moneyText, missionText, timeText; // carry a TextMesh
     AudioClipPtr timeEndSfx, winSfx, loseSfx;
     Weak<SceneObject> tutorialpanel;
-    Weak<SceneObject> hand;                      // carries an Animation with clips "1".."5"
+    Weak<SceneObject> hand; // carries an Animation with clips "1".."5"
     // Set by the builder of a waiter level's kitchen half before the object is created: customers
     // then count toward the level's quota, level 1 always orders the first product, nobody asks
     // for a side item, patience never sends anyone away, and the level plays in free play.

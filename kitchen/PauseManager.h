@@ -15,7 +15,7 @@ public:
     enum class Page { PLAY = 0, PAUSE = 1 };
 
     float savedTimeScale = 0;
-    Weak<SceneObject> pausePlane;   // optional
+    Weak<SceneObject> pausePlane; // optional
     Page currentPage = Page::PLAY;
 
     void touchManager();

@@ -17,10 +17,10 @@ public:
     // False for 0.25 s of scaled time after each return.
     static inline bool canDeliverOrder = true;
 
-    Vec3 initialPosition;        // where the plate returns; its position when created
-    Weak<SceneObject> trashbin;  // found by the tag "trashbin" when the plate is created
+    Vec3 initialPosition;       // where the plate returns; its position when created
+    Weak<SceneObject> trashbin; // found by the tag "trashbin" when the plate is created
     AudioClipPtr trashSfx;
-    std::string money3dText;     // floating money text template
+    std::string money3dText; // floating money text template
 
     void manageDeliveryDrag();
     // Puts the plate back. A plate that was not just delivered is emptied into the bin, at the

@@ -71,10 +71,8 @@ void ProductMover::onUpdate() {
 
     if (IngredientsController::pointerReleased(in) && !isFinished) {
         canGetDragged = false;
-        if (needsProcess)
-            checkCorrectPlacementOnProcessor();
-        else
-            checkCorrectPlacement();
+        if (needsProcess) checkCorrectPlacementOnProcessor();
+        else checkCorrectPlacement();
         // Gone, or resting on the plate: nothing more to do for this piece.
         if (object().isDestroyed() || !enabled()) return;
     }
@@ -99,10 +97,8 @@ void ProductMover::changeTargetsColor(SceneObject* to) {
 
 void ProductMover::checkCorrectPlacement() {
     SceneObject* plate = serverPlate.get();
-    if (plate && distanceTo(plate, transform()) < kDropRadius)
-        landOnPlate(*plate);
-    else
-        scene().destroy(object());
+    if (plate && distanceTo(plate, transform()) < kDropRadius) landOnPlate(*plate);
+    else scene().destroy(object());
     isFinished = true;
 }
 

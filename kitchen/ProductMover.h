@@ -14,18 +14,18 @@ namespace ct {
 
 class ProductMover final : public Component {
 public:
-    int factoryID = 0;          // ingredient id, copied from the dispenser
-    bool needsProcess = false;  // raw piece, copied from the dispenser
-    bool processFlag = false;   // grilling has started
-    bool isProcessed = false;   // grilling has finished (cooked or burned)
+    int factoryID = 0;         // ingredient id, copied from the dispenser
+    bool needsProcess = false; // raw piece, copied from the dispenser
+    bool processFlag = false;  // grilling has started
+    bool isProcessed = false;  // grilling has finished (cooked or burned)
     bool isOverburned = false;
     std::vector<Material> beforeAfterMat; // 0 raw (the template's look), 1 cooked, 2 burned
-    Weak<SceneObject> target;   // plate, grill or trash bin
-    bool canGetDragged = true;  // follows the pointer until the first release
+    Weak<SceneObject> target;             // plate, grill or trash bin
+    bool canGetDragged = true;            // follows the pointer until the first release
     Weak<SceneObject> serverPlate, grill, trashBin;
-    bool isFinished = false;    // the first drop has been handled
+    bool isFinished = false; // the first drop has been handled
     float minDeliveryDistance = 1.0f;
-    std::string money3dText;    // floating money text template, spawned when a burned piece is binned
+    std::string money3dText; // floating money text template, spawned when a burned piece is binned
 
     void followInputPosition();
     void checkCorrectPlacement();

@@ -17,16 +17,16 @@ class CustomerController;
 
 class SideRequestMover final : public Component {
 public:
-    int sideReqID = 0;          // side item id, copied from the dispenser
-    bool needsProcess = false;  // raw item, copied from the dispenser
-    bool processFlag = false;   // processing has started
-    bool isProcessed = false;   // processing has finished
-    bool isFinished = false;    // the first drop has been handled
+    int sideReqID = 0;                    // side item id, copied from the dispenser
+    bool needsProcess = false;            // raw item, copied from the dispenser
+    bool processFlag = false;             // processing has started
+    bool isProcessed = false;             // processing has finished
+    bool isFinished = false;              // the first drop has been handled
     std::vector<Material> beforeAfterMat; // 1: the processed look (also shown in request bubbles)
     Weak<SceneObject> processorMachine;   // the coffee maker, found by the tag "coffeeMaker"
     // The coffee maker while the item is raw or back in it; none once processed or picked up.
     Weak<SceneObject> target;
-    bool canGetDragged = true;  // follows the pointer until the first release
+    bool canGetDragged = true; // follows the pointer until the first release
     float minDeliveryDistance = 1.0f;
 
     void followInputPosition();

@@ -23,10 +23,8 @@ void SideRequestsController::managePlayerDrag() {
     // Unlike the ingredient dispensers, this one neither hides the tutorial panel nor clears the
     // in-hand flag at the release.
     if (!IngredientsController::dragStartPick(object(), "sideRequest") || IngredientsController::itemIsInHand) return;
-    if (needsProcess)
-        createRawSideRequest();
-    else
-        createSideRequest();
+    if (needsProcess) createRawSideRequest();
+    else createSideRequest();
 }
 
 SceneObject* SideRequestsController::spawnItem(bool raw) {

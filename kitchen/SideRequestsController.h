@@ -18,11 +18,11 @@ public:
     static inline bool canDeliverSideRequest = false;
     static void resetStatics() { canDeliverSideRequest = false; }
 
-    bool needsProcess = false;                 // gives raw items, processed in the coffee maker
-    std::vector<Material> beforeAfterMat;      // 0: the dispenser's own look when it gives raw items
+    bool needsProcess = false;                  // gives raw items, processed in the coffee maker
+    std::vector<Material> beforeAfterMat;       // 0: the dispenser's own look when it gives raw items
     std::vector<std::string> sideRequestsArray; // item templates; entry sideReqID - 1 is ours
-    int sideReqID = 0;                         // side item kind, counted from 1
-    float delayTime = 1.0f;                    // cool-down after each item, scaled seconds
+    int sideReqID = 0;                          // side item kind, counted from 1
+    float delayTime = 1.0f;                     // cool-down after each item, scaled seconds
     bool canCreate = true;
     AudioClipPtr itemPick;
 

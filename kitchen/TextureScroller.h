@@ -7,7 +7,7 @@ namespace ct {
 class TextureScroller final : public Component {
 public:
     float offset = 0;
-    float damper = 5;   // offset units per second
+    float damper = 5; // offset units per second
 
 protected:
     void onLateUpdate() override;

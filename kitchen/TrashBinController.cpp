@@ -37,10 +37,8 @@ void TrashBinController::playSfx(const AudioClipPtr& clip) {
 void TrashBinController::showMoneyLoss(const std::string& moneyTextTemplate, int loss) {
     SceneObject* text = scene().spawn(moneyTextTemplate, transform().position() + Vec3{0, 0, -0.8f}, Quat::identity());
     if (!text) return; // the spawn has logged the unknown template
-    if (auto* floating = text->getComponent<TextMeshController>())
-        floating->myText = "- $" + std::to_string(loss);
-    else
-        log().errorf("Money text template \"{}\" has no TextMeshController", moneyTextTemplate);
+    if (auto* floating = text->getComponent<TextMeshController>()) floating->myText = "- $" + std::to_string(loss);
+    else log().errorf("Money text template \"{}\" has no TextMeshController", moneyTextTemplate);
 }
 
 } // namespace ct

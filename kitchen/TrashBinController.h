@@ -13,9 +13,9 @@ namespace ct {
 
 class TrashBinController final : public Component {
 public:
-    AudioClipPtr deleteSfx;              // played when a burned piece is thrown in
-    Weak<SceneObject> deliveryPlate;     // found by the tag "serverPlate" when the bin is created
-    std::vector<TexturePtr> state;       // 0 lid closed, 1 lid open
+    AudioClipPtr deleteSfx;          // played when a burned piece is thrown in
+    Weak<SceneObject> deliveryPlate; // found by the tag "serverPlate" when the bin is created
+    std::vector<TexturePtr> state;   // 0 lid closed, 1 lid open
     bool isCloseEnoughToTrashbin = false;
 
     // Only while the plate can deliver; otherwise the flag and the lid keep their last values.

@@ -1,17 +1,17 @@
 #include "scenes/GameScenes.h"
 
-#include "platform/core/Scene.h"
-#include "platform/scene/SceneList.h"
-#include "scenes/BootScene.h"
-#include "scenes/KitchenBuilder.h"
-#include "shell/UserDataManager.h"
 #include "kitchen/CandyController.h"
 #include "kitchen/CoffeeMakerController.h"
 #include "kitchen/GrillController.h"
 #include "kitchen/IngredientsController.h"
 #include "kitchen/MainGameController.h"
-#include "kitchen/SideRequestsController.h"
 #include "kitchen/PlateController.h"
+#include "kitchen/SideRequestsController.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/SceneList.h"
+#include "scenes/BootScene.h"
+#include "scenes/KitchenBuilder.h"
+#include "shell/UserDataManager.h"
 
 namespace ct {
 

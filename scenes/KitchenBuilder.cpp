@@ -15,8 +15,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
 #include "scenes/KitchenExtras.h"
-#include "scenes/SceneParts.h"
 #include "scenes/KitchenStations.h"
+#include "scenes/SceneParts.h"
 
 #include <array>
 #include <cmath>
@@ -219,7 +219,8 @@ void buildSideItem(SceneObject& root, bool soda) {
     } else {
         part(root, "Mug", MeshKind::Cylinder, flat(Color::rgb(0xf4f1de)), {0, 0, 0}, {0.55f, 0.55f, 0.55f});
         part(root, "Handle", MeshKind::Box, flat(Color::rgb(0xf4f1de)), {0.34f, 0.02f, 0}, {0.16f, 0.3f, 0.1f});
-        part(root, "CoffeeTop", MeshKind::Cylinder, flat(Color::rgb(0x5b3a29)), {0, 0.26f, -0.01f}, {0.5f, 0.05f, 0.5f});
+        part(root, "CoffeeTop", MeshKind::Cylinder, flat(Color::rgb(0x5b3a29)), {0, 0.26f, -0.01f},
+             {0.5f, 0.05f, 0.5f});
         part(root, "Steam", MeshKind::Sphere, flat(Color(1, 1, 1, 0.6f)), {0, 0.5f, 0}, {0.18f, 0.3f, 0.1f});
     }
 }
@@ -241,10 +242,9 @@ const std::array<Look, 3> kLooks{{
 void buildCustomer(SceneObject& root, const Look& look) {
     Scene& scene = root.scene();
     root.setTag("customer");
-    const std::array<Material, 4> moods{tintable("mood-normal", Color::rgb(0x3d7fd9)),
-                                        tintable("mood-impatient", Color::rgb(0xf08a24)),
-                                        tintable("mood-served", Color::rgb(0x3cb55a)),
-                                        tintable("mood-wronged", Color::rgb(0xd63a3a))};
+    const std::array<Material, 4> moods{
+        tintable("mood-normal", Color::rgb(0x3d7fd9)), tintable("mood-impatient", Color::rgb(0xf08a24)),
+        tintable("mood-served", Color::rgb(0x3cb55a)), tintable("mood-wronged", Color::rgb(0xd63a3a))};
     root.addComponent<MeshRenderer>(MeshKind::Sphere, moods[0]);
     root.addComponent<AudioSource>();
 
@@ -280,8 +280,8 @@ void buildCustomer(SceneObject& root, const Look& look) {
     SceneObject& dummy = node(scene, &bubble, "ProductDummy", {0.5f / 0.75f, -0.1f, 0.3f});
     std::vector<Weak<SceneObject>> helpers;
     for (int i = 0; i < 6; ++i)
-        helpers.emplace_back(&node(scene, &bubble, "HelperDummy-" + std::to_string(i),
-                                   {-0.72f / 0.75f, -0.55f + 0.21f * i, 0.3f}));
+        helpers.emplace_back(
+            &node(scene, &bubble, "HelperDummy-" + std::to_string(i), {-0.72f / 0.75f, -0.55f + 0.21f * i, 0.3f}));
 
     // The patience bar: the back shrinks on leaving (its rest x scale is 0.7), the front is its
     // child and shrinks with the patience left.
@@ -318,7 +318,8 @@ SceneObject& box(Scene& scene, SceneObject* parent, const std::string& name, Vec
 }
 
 void buildRoom(Scene& scene, SceneObject& k) {
-    SceneObject& wall = box(scene, &k, "BackWall", {2.5f, 1.9f, 3.0f}, {19, 7, 0.1f}, flat(Color::white()), MeshKind::Box);
+    SceneObject& wall =
+        box(scene, &k, "BackWall", {2.5f, 1.9f, 3.0f}, {19, 7, 0.1f}, flat(Color::white()), MeshKind::Box);
     wall.getComponent<MeshRenderer>()->material.mainTexture =
         stripes(Color::rgb(0xf6e3c5), Color::rgb(0xefd3a8), 12, "wallpaper");
     wall.getComponent<MeshRenderer>()->material.mainTextureScale = {6, 1};
@@ -347,8 +348,8 @@ void buildStations(Scene& scene, SceneObject& k) {
     boxCollider(plate, {2.0f, 2.2f, 2.2f}, {0, 0.95f, -1.0f});
     part(plate, "PlateFoot", MeshKind::Cylinder, flat(Color::rgb(0x9aa5b1)), {0, -0.12f, 0.02f}, {1.1f, 0.08f, 0.1f});
 
-    SceneObject& grill = box(scene, &k, "Grill", {-3.8f, -1.95f, -0.5f}, {1.8f, 1.0f, 0.6f},
-                             tintable("grill", Color::rgb(0x3a3a3a)));
+    SceneObject& grill =
+        box(scene, &k, "Grill", {-3.8f, -1.95f, -0.5f}, {1.8f, 1.0f, 0.6f}, tintable("grill", Color::rgb(0x3a3a3a)));
     boxCollider(grill, {1.8f, 1.0f, 0.6f});
     for (int i = 0; i < 4; ++i)
         part(grill, "GrillBar-" + std::to_string(i), MeshKind::Box, flat(Color::rgb(0x111111)),
@@ -364,7 +365,8 @@ void buildStations(Scene& scene, SceneObject& k) {
     gc.readySfx = builtinClip("ding");
     gc.overburnSfx = builtinClip("burn");
 
-    SceneObject& bin = box(scene, &k, "TrashBin", {9.6f, -2.75f, -0.5f}, {1.1f, 1.4f, 0.6f}, tintable("bin", Color::white()));
+    SceneObject& bin =
+        box(scene, &k, "TrashBin", {9.6f, -2.75f, -0.5f}, {1.1f, 1.4f, 0.6f}, tintable("bin", Color::white()));
     label(bin, "TrashBin-label", "TRASH", {0, -0.2f, -0.32f}, 0.035f);
 
     // A shallow body: a cup in the machine stands 0.1 in front of its centre and must not be
@@ -374,8 +376,8 @@ void buildStations(Scene& scene, SceneObject& k) {
     coffee.setTag("coffeeMaker");
     boxCollider(coffee, {1.3f, 1.7f, 0.6f});
     part(coffee, "Spout", MeshKind::Box, flat(Color::rgb(0x212529)), {0, 0.45f, -0.35f}, {0.5f, 0.15f, 0.1f});
-    SceneObject& pour = part(coffee, "CoffeePour", MeshKind::Box, flat(Color::white(), true), {0, 0.05f, -0.36f},
-                             {0.1f, 0.65f, 0.02f});
+    SceneObject& pour =
+        part(coffee, "CoffeePour", MeshKind::Box, flat(Color::white(), true), {0, 0.05f, -0.36f}, {0.1f, 0.65f, 0.02f});
     {
         auto& m = pour.getComponent<MeshRenderer>()->material;
         m.mainTexture = stripes(Color::rgb(0x4a2c1a), Color::rgb(0x7b4a2c), 6, "coffee-stream");
@@ -398,22 +400,23 @@ void buildStations(Scene& scene, SceneObject& k) {
                              {1.3f, 1.05f, 0.5f}, flat(sideColors[static_cast<size_t>(i)]));
         s.setTag("sideRequest");
         boxCollider(s, {1.3f, 1.05f, 0.5f});
-        label(s, "SideDispenser-" + std::to_string(i + 1) + "-label", sideNames[static_cast<size_t>(i)],
-              {0, 0, -0.3f}, 0.04f);
+        label(s, "SideDispenser-" + std::to_string(i + 1) + "-label", sideNames[static_cast<size_t>(i)], {0, 0, -0.3f},
+              0.04f);
     }
 
     SceneObject& jar = box(scene, &k, "CandyJar", {7.6f, -1.8f, -0.5f}, {1.0f, 1.2f, 0.6f},
                            flat(Color(0.8f, 0.95f, 1.0f, 0.45f)), MeshKind::Sphere);
     jar.setTag("candy");
     boxCollider(jar, {1.0f, 1.2f, 0.6f});
-    const std::array<Color, 4> candy{Color::rgb(0xff006e), Color::rgb(0xffbe0b), Color::rgb(0x3a86ff), Color::rgb(0x8338ec)};
+    const std::array<Color, 4> candy{Color::rgb(0xff006e), Color::rgb(0xffbe0b), Color::rgb(0x3a86ff),
+                                     Color::rgb(0x8338ec)};
     for (int i = 0; i < 4; ++i)
         part(jar, "Candy-" + std::to_string(i), MeshKind::Sphere, flat(candy[static_cast<size_t>(i)]),
              {-0.24f + 0.16f * i, -0.2f + 0.12f * (i % 2), -0.1f}, {0.2f, 0.2f, 0.2f});
     part(jar, "JarLid", MeshKind::Cylinder, flat(Color::rgb(0xd62828)), {0, 0.62f, 0}, {0.7f, 0.12f, 0.5f});
 
-    SceneObject& more = button(scene, &k, "BuyMoreCandy", "+ CANDY", {8.0f, -3.85f, -0.6f}, {1.3f, 0.6f},
-                               Color::rgb(0xff006e));
+    SceneObject& more =
+        button(scene, &k, "BuyMoreCandy", "+ CANDY", {8.0f, -3.85f, -0.6f}, {1.3f, 0.6f}, Color::rgb(0xff006e));
     more.setTag("buyMoreCandy");
 
     // Bought upgrades, shown by the controller: a plant, a radio and a neon sign.
@@ -442,11 +445,12 @@ void buildHud(Scene& scene, SceneObject& k) {
 
 void buildEndPanel(Scene& scene, SceneObject& k) {
     SceneObject& plane = node(scene, &k, "EndGamePlane", {2.5f, 0, -4});
-    SceneObject& back = box(scene, &plane, "EndGameBackdrop", {0, 0, 0.5f}, kBackdropSize,
-                            flat(Color(0, 0, 0, 0.55f), true));
+    SceneObject& back =
+        box(scene, &plane, "EndGameBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.55f), true));
     boxCollider(back, kBackdropSize); // swallows taps meant for the kitchen behind it
     box(scene, &plane, "EndGameCard", {0, 0.3f, 0.3f}, {7, 5.4f, 0.1f}, flat(Color::rgb(0xfff3d6), true));
-    box(scene, &plane, "EndGameStatus", {0, 1.1f, 0.1f}, {2.6f, 2.6f, 0.05f}, flat(Color::white(), true), MeshKind::Quad);
+    box(scene, &plane, "EndGameStatus", {0, 1.1f, 0.1f}, {2.6f, 2.6f, 0.05f}, flat(Color::white(), true),
+        MeshKind::Quad);
     button(scene, &plane, "End-Menu", "MENU", {-2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x457b9d));
     button(scene, &plane, "End-Restart", "AGAIN", {0, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0xe76f51));
     button(scene, &plane, "End-Next", "NEXT", {2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x2a9d8f));
@@ -458,14 +462,17 @@ AnimationClipPtr handClip(const std::string& name, Vec2 from, Vec2 to) {
     clip->name = name;
     clip->length = 1.8f;
     clip->loop = true;
-    clip->curves.push_back({"", AnimProperty::LocalPositionX, {{0, from.x}, {0.3f, from.x}, {1.4f, to.x}, {1.8f, to.x}}});
-    clip->curves.push_back({"", AnimProperty::LocalPositionY, {{0, from.y}, {0.3f, from.y}, {1.4f, to.y}, {1.8f, to.y}}});
+    clip->curves.push_back(
+        {"", AnimProperty::LocalPositionX, {{0, from.x}, {0.3f, from.x}, {1.4f, to.x}, {1.8f, to.x}}});
+    clip->curves.push_back(
+        {"", AnimProperty::LocalPositionY, {{0, from.y}, {0.3f, from.y}, {1.4f, to.y}, {1.8f, to.y}}});
     return clip;
 }
 
 void buildTutorial(Scene& scene, SceneObject& k) {
     SceneObject& panel = node(scene, &k, "TutorialPanel", {0, 0, -3});
-    box(scene, &panel, "TutorialBanner", {2.5f, -4.72f, 0.1f}, {12, 0.5f, 0.05f}, flat(Color(0.1f, 0.1f, 0.2f, 0.75f), true));
+    box(scene, &panel, "TutorialBanner", {2.5f, -4.72f, 0.1f}, {12, 0.5f, 0.05f},
+        flat(Color(0.1f, 0.1f, 0.2f, 0.75f), true));
     label(panel, "TutorialText", "Drag pieces onto the plate, then the plate to the customer!", {2.5f, -4.72f, 0},
           0.035f, Color::rgb(0xffe8a3));
     SceneObject& hand = node(scene, &panel, "TutorialHand", {-4.6f, -3.85f, -0.3f});
@@ -564,7 +571,8 @@ void buildGameTavoScene(Scene& scene) {
     part(pauseBtn, "PauseBar-R", MeshKind::Box, flat(Color::white(), true), {0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
 
     SceneObject& panel = node(scene, &k, "PausePanel", {2.5f, 0, -5});
-    SceneObject& back = box(scene, &panel, "PauseBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.6f), true));
+    SceneObject& back =
+        box(scene, &panel, "PauseBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.6f), true));
     boxCollider(back, kBackdropSize);
     label(panel, "PauseTitle", "PAUSED", {0, 2.0f, 0}, 0.1f, Color::rgb(0xffe8a3));
     button(scene, &panel, "Btn-Resume", "RESUME", {0, 0.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x2a9d8f));

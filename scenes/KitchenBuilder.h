@@ -15,10 +15,11 @@ class Scene;
 class SceneObject;
 
 // Template names. Products by index, as the customers' availableProducts.
-inline const std::vector<std::string> kProductTemplates{"Hamburger", "Cheeseburger", "GardenBurger",
-                                                        "Deluxe",    "DoubleBurger", "DoubleCheese",
+inline const std::vector<std::string> kProductTemplates{"Hamburger",     "Cheeseburger", "GardenBurger",
+                                                        "Deluxe",        "DoubleBurger", "DoubleCheese",
                                                         "LettuceBurger", "TomatoBurger", "VeggieStack"};
-inline const std::vector<std::string> kIngredientTemplates{"BottomBun", "Patty", "Cheese", "Lettuce", "Tomato", "TopBun"};
+inline const std::vector<std::string> kIngredientTemplates{"BottomBun", "Patty",  "Cheese",
+                                                           "Lettuce",   "Tomato", "TopBun"};
 inline const std::vector<std::string> kSideItemTemplates{"Soda", "Coffee"};
 inline const std::vector<std::string> kCustomerTemplates{"Customer-A", "Customer-B", "Customer-C"};
 

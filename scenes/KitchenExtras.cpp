@@ -30,9 +30,6 @@ Material flat(std::string name, Color c, bool unlit = false) {
     return m;
 }
 
-
-
-
 const std::vector<std::string> kSideItems{kSodaTemplate, kCoffeeTemplate};
 
 // Items stand turned 180° about y (local +z towards the camera). The first renderer is the body,
@@ -137,7 +134,8 @@ void registerExtrasTemplates(Scene& scene) {
 void installKitchenExtras(SceneObject& kitchenRoot) {
     if (SceneObject* soda = station(kitchenRoot, "SideDispenser-1")) installSideDispenser(*soda, 1, false);
     if (SceneObject* coffee = station(kitchenRoot, "SideDispenser-2")) installSideDispenser(*coffee, 2, true);
-    if (SceneObject* jar = station(kitchenRoot, "CandyJar")) installCandyJar(*jar, station(kitchenRoot, "BuyMoreCandy"));
+    if (SceneObject* jar = station(kitchenRoot, "CandyJar"))
+        installCandyJar(*jar, station(kitchenRoot, "BuyMoreCandy"));
     if (Transform* m = kitchenRoot.transform().find("CoffeeMaker"); !m || !m->object().compareTag("coffeeMaker"))
         kitchenRoot.scene().log().error("Kitchen station \"CoffeeMaker\" is missing or not tagged \"coffeeMaker\": "
                                         "raw side items cannot be processed");

@@ -69,11 +69,9 @@ TexturePtr binTexture(bool open) {
     return std::make_shared<Texture>(kSize, kSize, std::move(px), open ? "TrashBin-open" : "TrashBin-closed");
 }
 
-
 void ensureCollider(SceneObject& obj) {
     if (!obj.getComponent<Collider>()) obj.addComponent<BoxCollider>();
 }
-
 
 } // namespace
 

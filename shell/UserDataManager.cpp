@@ -24,8 +24,7 @@ void UserDataManager::onStarted() {
         s.setInt("t_mode", 1);
         s.setFloat("musicvolume", 1.0f);
         s.setFloat("soundvolume", 1.0f);
-        for (int n = 1; n <= kLevelCount; ++n)
-            s.setFloat("level" + std::to_string(n) + "time", kLevelTimes[n - 1]);
+        for (int n = 1; n <= kLevelCount; ++n) s.setFloat("level" + std::to_string(n) + "time", kLevelTimes[n - 1]);
         s.save();
     }
 }

@@ -27,7 +27,8 @@ SceneObject* resolve(SceneObject& root, const std::string& path) {
     size_t from = 0;
     while (from <= path.size()) {
         size_t slash = path.find('/', from);
-        std::string_view part = std::string_view(path).substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        std::string_view part =
+            std::string_view(path).substr(from, slash == std::string::npos ? std::string::npos : slash - from);
         SceneObject* next = nullptr;
         for (Transform* ch : at->transform().children())
             if (ch->object().name() == part) {

@@ -19,11 +19,20 @@
 namespace ct {
 
 enum class AnimProperty {
-    LocalPositionX, LocalPositionY, LocalPositionZ,
-    LocalScaleX, LocalScaleY, LocalScaleZ,
-    LocalEulerX, LocalEulerY, LocalEulerZ,
-    ColorR, ColorG, ColorB, ColorA, // of the MeshRenderer's material (or TextMesh colour)
-    Active                          // >= 0.5 active
+    LocalPositionX,
+    LocalPositionY,
+    LocalPositionZ,
+    LocalScaleX,
+    LocalScaleY,
+    LocalScaleZ,
+    LocalEulerX,
+    LocalEulerY,
+    LocalEulerZ,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA, // of the MeshRenderer's material (or TextMesh colour)
+    Active  // >= 0.5 active
 };
 
 struct Keyframe {

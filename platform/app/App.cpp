@@ -12,7 +12,8 @@ bool isOpenableLink(std::string_view url) {
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;
     std::string lower(url.substr(0, 10));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (std::string_view scheme : {"http://", "https://", "market://", "mailto:"})
         if (lower.starts_with(scheme) && url.size() > scheme.size()) return true;
     return false;

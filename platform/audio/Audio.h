@@ -64,13 +64,13 @@ public:
     bool playOnAwake = false;
     bool mute = false;
 
-    void play();                                   // restarts the clip from its start
+    void play();                                             // restarts the clip from its start
     void playOneShot(AudioClipPtr c, float volumeScale = 1); // over whatever plays
     void stop();
     void pause();
     void unPause();
     bool isPlaying() const;
-    float time() const;                            // seconds into the clip
+    float time() const; // seconds into the clip
 
 protected:
     void onEnabled() override;
@@ -82,11 +82,11 @@ private:
     void stopMain();
     double now() const;
 
-    AudioClipPtr m_playing;     // the clip play() started
-    bool m_looping = false;     // `loop` as it was at play()
-    double m_startedAt = -1;    // unscaled time of play(), moved on by unPause(); < 0: stopped
+    AudioClipPtr m_playing;  // the clip play() started
+    bool m_looping = false;  // `loop` as it was at play()
+    double m_startedAt = -1; // unscaled time of play(), moved on by unPause(); < 0: stopped
     double m_pausedAt = -1;
-    uint64_t m_voice = 0;       // the mixer's voice for the clip, 0: none
+    uint64_t m_voice = 0; // the mixer's voice for the clip, 0: none
 };
 
 // Scene-wide: global volume and the device (a real one when the window backend opened it).

@@ -104,13 +104,13 @@ private:
     uint64_t m_orderKey = 0;
     bool m_enabled = true;
     bool m_created = false;
-    bool m_live = false;          // onEnabled delivered and onDisabled not yet
+    bool m_live = false; // onEnabled delivered and onDisabled not yet
     bool m_started = false;
     bool m_pendingStart = false;
     bool m_inBatch = false;
-    uint8_t m_unusedPhases = 0;   // phases whose base hook ran: never listed again
-    uint8_t m_wanted = 0;         // phases that should call this component
-    uint8_t m_listed = 0;         // phases whose list holds an entry for it
+    uint8_t m_unusedPhases = 0; // phases whose base hook ran: never listed again
+    uint8_t m_wanted = 0;       // phases that should call this component
+    uint8_t m_listed = 0;       // phases whose list holds an entry for it
     std::vector<Routine> m_routines;
 };
 

@@ -39,7 +39,10 @@ public:
     Weak() = default;
     Weak(std::nullptr_t) {}
     Weak(T* p) { reset(p); }
-    Weak& operator=(T* p) { reset(p); return *this; }
+    Weak& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
     Weak(const Weak<U>& o) : m_slot(o.m_slot), m_generation(o.m_generation) {}
 
@@ -63,7 +66,8 @@ public:
     }
 
 private:
-    template <class U> friend class Weak;
+    template <class U>
+    friend class Weak;
     uint32_t m_slot = 0;
     uint32_t m_generation = 0; // 0 never matches a live slot
 };

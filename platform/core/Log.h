@@ -14,9 +14,13 @@ public:
     void info(std::string_view line);
     void error(std::string_view line);
     template <class... A>
-    void infof(fmt::format_string<A...> f, A&&... a) { info(fmt::format(f, std::forward<A>(a)...)); }
+    void infof(fmt::format_string<A...> f, A&&... a) {
+        info(fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    void errorf(fmt::format_string<A...> f, A&&... a) { error(fmt::format(f, std::forward<A>(a)...)); }
+    void errorf(fmt::format_string<A...> f, A&&... a) {
+        error(fmt::format(f, std::forward<A>(a)...));
+    }
 
     const std::vector<std::string>& lines() const { return m_lines; }
     // True if a line at or after index `from` contains `text`.

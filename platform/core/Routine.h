@@ -42,8 +42,8 @@ public:
         Component* owner = nullptr;
         const uint64_t* frameCounter = nullptr; // the owning scene's frame number
         WaitKind wait = WaitKind::None;
-        uint64_t waitFrame = 0;   // frame in which the wait began
-        double waited = 0;        // seconds accumulated since then
+        uint64_t waitFrame = 0; // frame in which the wait began
+        double waited = 0;      // seconds accumulated since then
         double target = 0;
         std::function<bool()> until;
         std::shared_ptr<const AsyncOperation> async;

@@ -18,12 +18,8 @@ bool waitIsOver(Routine::promise_type& p, const Time& t) {
     switch (p.wait) {
     case WaitKind::None:
     case WaitKind::NextFrame: return true;
-    case WaitKind::ScaledSeconds:
-        p.waited += t.deltaTime;
-        return p.waited + kWaitEpsilon >= p.target;
-    case WaitKind::RealSeconds:
-        p.waited += t.unscaledDeltaTime;
-        return p.waited + kWaitEpsilon >= p.target;
+    case WaitKind::ScaledSeconds: p.waited += t.deltaTime; return p.waited + kWaitEpsilon >= p.target;
+    case WaitKind::RealSeconds: p.waited += t.unscaledDeltaTime; return p.waited + kWaitEpsilon >= p.target;
     case WaitKind::Until: return !p.until || p.until();
     case WaitKind::Async: return !p.async || p.async->isDone();
     case WaitKind::Child: return false;
@@ -86,7 +82,9 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     return ref;
 }
 
-void Scene::addTemplate(std::string name, TemplateFactory factory) { m_templates[std::move(name)] = std::move(factory); }
+void Scene::addTemplate(std::string name, TemplateFactory factory) {
+    m_templates[std::move(name)] = std::move(factory);
+}
 
 bool Scene::hasTemplate(std::string_view name) const { return m_templates.find(name) != m_templates.end(); }
 
@@ -98,7 +96,8 @@ SceneObject* Scene::spawn(std::string_view templateName, Vec3 position, Quat rot
     return spawnTree(templateName, parent, &position, &rotation);
 }
 
-SceneObject* Scene::spawnTree(std::string_view templateName, SceneObject* parent, const Vec3* position, const Quat* rotation) {
+SceneObject* Scene::spawnTree(std::string_view templateName, SceneObject* parent, const Vec3* position,
+                              const Quat* rotation) {
     auto it = m_templates.find(templateName);
     if (it == m_templates.end()) {
         m_log.errorf("Object template \"{}\" does not exist", templateName);

@@ -64,7 +64,9 @@ public:
     void addTemplate(std::string name, TemplateFactory factory);
     bool hasTemplate(std::string_view name) const;
     void destroy(SceneObject& obj);
-    void destroy(SceneObject* obj) { if (obj) destroy(*obj); }
+    void destroy(SceneObject* obj) {
+        if (obj) destroy(*obj);
+    }
     // Runs the disabled and destroyed hooks now and removes the object from every lookup; the
     // memory is freed at the end of the frame. For singletons that remove themselves at creation.
     void destroyAtOnce(SceneObject& obj);
@@ -162,7 +164,8 @@ private:
     }
     static inline size_t s_nextServiceId = 0;
 
-    SceneObject* spawnTree(std::string_view templateName, SceneObject* parent, const Vec3* position, const Quat* rotation);
+    SceneObject* spawnTree(std::string_view templateName, SceneObject* parent, const Vec3* position,
+                           const Quat* rotation);
     void registerComponent(Component& c);
     void activateTree(SceneObject& root);
     void deactivateTree(SceneObject& root);

@@ -13,13 +13,9 @@ Mat4 Transform::localToWorld() const {
     return m_parent ? m_parent->localToWorld() * local : local;
 }
 
-Vec3 Transform::position() const {
-    return m_parent ? m_parent->transformPoint(localPosition) : localPosition;
-}
+Vec3 Transform::position() const { return m_parent ? m_parent->transformPoint(localPosition) : localPosition; }
 
-void Transform::setPosition(Vec3 world) {
-    localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
-}
+void Transform::setPosition(Vec3 world) { localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world; }
 
 Quat Transform::rotation() const {
     return m_parent ? (m_parent->rotation() * localRotation).normalized() : localRotation;
@@ -29,9 +25,7 @@ void Transform::setRotation(Quat world) {
     localRotation = m_parent ? (m_parent->rotation().inverse() * world).normalized() : world;
 }
 
-Vec3 Transform::lossyScale() const {
-    return m_parent ? Vec3::scale(m_parent->lossyScale(), localScale) : localScale;
-}
+Vec3 Transform::lossyScale() const { return m_parent ? Vec3::scale(m_parent->lossyScale(), localScale) : localScale; }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
     Vec3 p = localRotation * Vec3::scale(localScale, local) + localPosition;

@@ -145,8 +145,8 @@ private:
     uint32_t m_slot = 0;
     uint64_t m_serial = 0;
     bool m_activeSelf = true;
-    bool m_marked = false;   // destroy() called: no more hooks, skipped by lookups
-    bool m_retired = false;  // hooks done, unlinked, freed at the flush
+    bool m_marked = false;  // destroy() called: no more hooks, skipped by lookups
+    bool m_retired = false; // hooks done, unlinked, freed at the flush
     bool m_keep = false;
 };
 

@@ -48,7 +48,13 @@ void label(Rect rect, std::string_view text, Color c, float pixelSize) {
     GuiLayer* l = GuiLayer::current();
     if (!l) return;
     Color t = l->m_color;
-    l->m_commands.push_back({Command::Kind::Label, rect, {}, {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}, std::string(text), pixelSize, false});
+    l->m_commands.push_back({Command::Kind::Label,
+                             rect,
+                             {},
+                             {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a},
+                             std::string(text),
+                             pixelSize,
+                             false});
 }
 
 void drawTexture(Rect rect, const TexturePtr& texture) { drawTexture(rect, texture, color()); }
@@ -78,16 +84,13 @@ std::vector<ui::Quad> buildDrawList(const GuiLayer& layer) {
         TexturePtr tex = text::rasterize(s, st);
         if (!tex) return;
         float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
-        out.push_back(ui::quad({std::round(r.x + (r.width - w) * 0.5f), std::round(r.y + (r.height - h) * 0.5f), w, h}, c, tex));
+        out.push_back(
+            ui::quad({std::round(r.x + (r.width - w) * 0.5f), std::round(r.y + (r.height - h) * 0.5f), w, h}, c, tex));
     };
     for (const Command& c : layer.commands()) {
         switch (c.kind) {
-        case Command::Kind::Texture:
-            out.push_back(ui::quad(c.rect, c.tint, c.texture));
-            break;
-        case Command::Kind::Label:
-            addLabel(c.rect, c.text, c.tint, c.pixelSize);
-            break;
+        case Command::Kind::Texture: out.push_back(ui::quad(c.rect, c.tint, c.texture)); break;
+        case Command::Kind::Label: addLabel(c.rect, c.text, c.tint, c.pixelSize); break;
         case Command::Kind::Button: {
             Color base = c.held ? Color::rgb(0x2b2d42) : Color::rgb(0x3d405b);
             Color bg{base.r * c.tint.r, base.g * c.tint.g, base.b * c.tint.b, 0.92f * c.tint.a};

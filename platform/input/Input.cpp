@@ -7,11 +7,13 @@ namespace ct {
 
 std::optional<Key> keyFromName(std::string_view name) {
     static constexpr std::pair<std::string_view, Key> kNames[] = {
-        {"escape", Key::Escape}, {"p", Key::P}, {"r", Key::R}, {"w", Key::W}, {"a", Key::A},
-        {"s", Key::S}, {"d", Key::D}, {"up", Key::Up}, {"down", Key::Down}, {"left", Key::Left},
-        {"right", Key::Right}, {"space", Key::Space}, {"return", Key::Return}, {"f11", Key::F11}};
+        {"escape", Key::Escape}, {"p", Key::P},       {"r", Key::R},         {"w", Key::W},
+        {"a", Key::A},           {"s", Key::S},       {"d", Key::D},         {"up", Key::Up},
+        {"down", Key::Down},     {"left", Key::Left}, {"right", Key::Right}, {"space", Key::Space},
+        {"return", Key::Return}, {"f11", Key::F11}};
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (auto [n, k] : kNames)
         if (n == lower) return k;
     return std::nullopt;
@@ -33,7 +35,8 @@ void Input::beginFrame() {
     mouseUp.fill(false);
     keysDown.fill(false);
     keysUp.fill(false);
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};

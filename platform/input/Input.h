@@ -19,9 +19,7 @@ struct Touch {
     Vec2 deltaPosition;
 };
 
-enum class Key {
-    Escape, P, R, W, A, S, D, Up, Down, Left, Right, Space, Return, F11, Count
-};
+enum class Key { Escape, P, R, W, A, S, D, Up, Down, Left, Right, Space, Return, F11, Count };
 std::optional<Key> keyFromName(std::string_view name);
 
 class Input {

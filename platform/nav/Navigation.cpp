@@ -104,7 +104,8 @@ std::optional<Solid> solidOf(const Collider& col) {
         case MeshShape::Sphere: return roundSolid(c, 0.5f, 0.5f, 1);
         case MeshShape::Quad: {
             Solid s;
-            s.points = {c + Vec3{-0.5f, -0.5f, 0}, c + Vec3{0.5f, -0.5f, 0}, c + Vec3{0.5f, 0.5f, 0}, c + Vec3{-0.5f, 0.5f, 0}};
+            s.points = {c + Vec3{-0.5f, -0.5f, 0}, c + Vec3{0.5f, -0.5f, 0}, c + Vec3{0.5f, 0.5f, 0},
+                        c + Vec3{-0.5f, 0.5f, 0}};
             s.faces = {{0, 1, 2, 3}};
             s.centre = c;
             s.twoSided = true;
@@ -176,9 +177,7 @@ void addSolid(Geometry& g, const Solid& s, const Mat4& m, bool floor) {
     }
 }
 
-bool hasMarker(const SceneObject& o) {
-    return o.getComponent<NavFloor>() || o.getComponent<NavObstacle>();
-}
+bool hasMarker(const SceneObject& o) { return o.getComponent<NavFloor>() || o.getComponent<NavObstacle>(); }
 
 void gather(SceneObject& o, bool floor, Geometry& g, std::vector<std::pair<int, int>>& floorRanges) {
     for (Collider* c : o.getComponents<Collider>()) {
@@ -274,25 +273,30 @@ bool NavMesh::rebuild() {
     for (auto [from, to] : floorRanges)
         rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data() + size_t(from) * 3,
                                 to - from, g.areas.data() + from);
-    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), g.areas.data(), ntris, *hf, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), g.areas.data(), ntris, *hf,
+                              cfg.walkableClimb))
         return fail("rasterise");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
 
-    std::unique_ptr<rcCompactHeightfield, Freer<rcCompactHeightfield, rcFreeCompactHeightfield>> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return fail("compact");
+    std::unique_ptr<rcCompactHeightfield, Freer<rcCompactHeightfield, rcFreeCompactHeightfield>> chf(
+        rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+        return fail("compact");
     hf.reset();
     // Obstacles are hollow once rasterised; their footprints are cleared as solid, then the
     // walkable area shrinks by the agent's radius from every edge, theirs included.
     for (const auto& v : g.volumes)
-        rcMarkConvexPolyArea(&ctx, v.outline.data(), int(v.outline.size() / 3), v.ymin - cfg.ch * 2, v.ymax, RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&ctx, v.outline.data(), int(v.outline.size() / 3), v.ymin - cfg.ch * 2, v.ymax,
+                             RC_NULL_AREA, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erode");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
 
     std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContourSet>> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return fail("contours");
     std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
     std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>> dmesh(rcAllocPolyMeshDetail());
@@ -417,7 +421,9 @@ std::optional<std::vector<Vec3>> NavMesh::findPath(Vec3 from, Vec3 to) {
 }
 
 namespace nav {
-std::optional<std::vector<Vec3>> findPath(Scene& scene, Vec3 from, Vec3 to) { return scene.service<NavMesh>().findPath(from, to); }
+std::optional<std::vector<Vec3>> findPath(Scene& scene, Vec3 from, Vec3 to) {
+    return scene.service<NavMesh>().findPath(from, to);
+}
 bool rebuild(Scene& scene) { return scene.service<NavMesh>().rebuild(); }
 } // namespace nav
 
@@ -442,7 +448,8 @@ float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 bool NavAgent::setDestination(Vec3 target) {
     Vec3 from = transform().position();
     NavMesh& mesh = scene().service<NavMesh>();
-    if (m_planned && target == m_destination && from == m_plannedFrom && !mesh.isDirty() && m_plannedBuild == mesh.buildCount())
+    if (m_planned && target == m_destination && from == m_plannedFrom && !mesh.isDirty() &&
+        m_plannedBuild == mesh.buildCount())
         return hasPath();
     auto path = mesh.findPath(from, target);
     m_destination = target;

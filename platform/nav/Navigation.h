@@ -34,10 +34,10 @@ protected:
 struct NavSettings {
     float agentRadius = 0.35f;
     float agentHeight = 1.8f;
-    float agentClimb = 0.3f;   // highest ledge walked up
-    float maxSlope = 45;       // degrees
-    float cellSize = 0.1f;     // horizontal resolution of the build
-    float cellHeight = 0.05f;  // vertical resolution
+    float agentClimb = 0.3f;  // highest ledge walked up
+    float maxSlope = 45;      // degrees
+    float cellSize = 0.1f;    // horizontal resolution of the build
+    float cellHeight = 0.05f; // vertical resolution
 };
 
 // The scene's navigation mesh (made on first use by a marker or a query).

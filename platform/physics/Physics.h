@@ -28,7 +28,7 @@ struct PhysicsBody2D;
 class Collider : public Component {
 public:
     bool isTrigger = false;
-    Vec3 center;  // in the object's local space
+    Vec3 center; // in the object's local space
     // Contact notifications reach the components of both objects (onTriggerEnter/Exit) when at
     // least one of the two colliders is a trigger.
     ~Collider() override;
@@ -83,9 +83,11 @@ namespace physics {
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 // The nearest hit along the ray, triggers included.
-std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, float maxDistance = kInfinity, uint32_t layerMask = kAllLayers);
+std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, float maxDistance = kInfinity,
+                                  uint32_t layerMask = kAllLayers);
 // Every hit along the ray, nearest first.
-std::vector<RaycastHit> raycastAll(Scene& scene, const Ray& ray, float maxDistance = kInfinity, uint32_t layerMask = kAllLayers);
+std::vector<RaycastHit> raycastAll(Scene& scene, const Ray& ray, float maxDistance = kInfinity,
+                                   uint32_t layerMask = kAllLayers);
 // The first object hit by an unlimited ray from the main camera through a screen point.
 std::optional<RaycastHit> pickFromMainCamera(Scene& scene, Vec2 screenPoint);
 } // namespace physics

@@ -50,8 +50,8 @@ ShapeKey keyOf(const Collider& c, int kind) {
 }
 
 constexpr float kMinExtent = 1e-4f;
-constexpr float kSkin = 0.01f;         // the mover keeps this far from what it touches
-constexpr float kInsideSlack = 1e-4f;  // a ray origin this close to a surface counts as outside
+constexpr float kSkin = 0.01f;        // the mover keeps this far from what it touches
+constexpr float kInsideSlack = 1e-4f; // a ray origin this close to a surface counts as outside
 
 std::unique_ptr<btBoxShape> boxShape(Vec3 half) {
     half = {std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent)};
@@ -81,10 +81,8 @@ bool inside(const PhysicsBody& b, Vec3 worldPoint) {
     Vec3 p = fromBt(local);
     Vec3 h = b.half - Vec3{kInsideSlack, kInsideSlack, kInsideSlack};
     switch (b.solid) {
-    case SolidKind::Box:
-        return std::fabs(p.x) < h.x && std::fabs(p.y) < h.y && std::fabs(p.z) < h.z;
-    case SolidKind::Sphere:
-        return p.length() < h.x;
+    case SolidKind::Box: return std::fabs(p.x) < h.x && std::fabs(p.y) < h.y && std::fabs(p.z) < h.z;
+    case SolidKind::Sphere: return p.length() < h.x;
     case SolidKind::Capsule: {
         float ax = along(p, b.axis);
         float seg = std::max(0.0f, b.half.y - b.half.x);
@@ -322,7 +320,8 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (cp.getDistance() >= 0) return 0;
-        const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+        const btCollisionObject* other =
+            a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
         Collider* c = colliderOf(other);
         if (found.empty() || found.back() != c) found.push_back(c);
         return 0;
@@ -406,9 +405,10 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
         return &o != self && !o.transform().isChildOf(self->transform());
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        Vec3 n = fromBt(normalInWorldSpace ? r.m_hitNormalLocal
-                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal)
-                     .normalized();
+        Vec3 n =
+            fromBt(normalInWorldSpace ? r.m_hitNormalLocal
+                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal)
+                .normalized();
         // Surfaces the capsule moves along or away from do not stop it (the floor under a step,
         // a wall it starts against while walking off).
         if (Vec3::dot(n, dir) >= -1e-4f) return m_closestHitFraction;

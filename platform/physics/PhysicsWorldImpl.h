@@ -3,8 +3,8 @@
 // this folder includes it.
 #include "platform/physics/Physics.h"
 
-#include <btBulletCollisionCommon.h>
 #include <box2d/box2d.h>
+#include <btBulletCollisionCommon.h>
 
 #include <array>
 #include <memory>
@@ -62,8 +62,8 @@ struct PhysicsBody {
     PoseChain pose;
     ShapeKey key;
     SolidKind solid = SolidKind::Box;
-    Vec3 half;        // box half extents; sphere: x radius; capsule/cylinder: x radius, y half height
-    int axis = 1;     // capsule and cylinder axis
+    Vec3 half;    // box half extents; sphere: x radius; capsule/cylinder: x radius, y half height
+    int axis = 1; // capsule and cylinder axis
 };
 
 struct PhysicsBody2D {

@@ -24,7 +24,8 @@ float Camera::aspect() const {
 }
 
 float Camera::orthographicHalfHeight() const {
-    return orthographicMinHalfWidth > 0 ? std::max(orthographicSize, orthographicMinHalfWidth / aspect()) : orthographicSize;
+    return orthographicMinHalfWidth > 0 ? std::max(orthographicSize, orthographicMinHalfWidth / aspect())
+                                        : orthographicSize;
 }
 
 Mat4 Camera::view() const {

@@ -17,16 +17,16 @@ struct Ray {
 class Camera final : public Component {
 public:
     bool orthographic = false;
-    float orthographicSize = 5;   // half the view height in world units
+    float orthographicSize = 5; // half the view height in world units
     // Above 0: on a screen too narrow to show this half width at orthographicSize, the view grows
     // taller instead, so the width stays in view (bands above and below, never lost sides).
     float orthographicMinHalfWidth = 0;
-    float fieldOfView = 60;       // vertical, degrees
+    float fieldOfView = 60; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color backgroundColor = Color::rgb(0x314d79);
-    bool clearColor = true;       // false: only depth is cleared (an overlay camera)
-    int depth = 0;                // cameras draw in ascending depth
+    bool clearColor = true; // false: only depth is cleared (an overlay camera)
+    int depth = 0;          // cameras draw in ascending depth
     uint32_t cullingMask = 0xffffffffu;
 
     // The enabled camera on an active object tagged "MainCamera", first in creation order.

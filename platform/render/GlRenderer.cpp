@@ -288,7 +288,8 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, g.id);
         if (g.version != t->version()) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
             glGenerateMipmap(GL_TEXTURE_2D);
             g.version = t->version();
             g.repeat = !t->repeat;
@@ -366,10 +367,12 @@ int GlRenderer::samples() const { return m->samples; }
 bool GlRenderer::init(int samples, std::string* error) {
     m->gles = !epoxy_is_desktop_gl();
     if (epoxy_gl_version() < (m->gles ? 30 : 33)) {
-        if (error) *error = "OpenGL 3.3 (or GLES 3.0) is needed; the driver offers " + std::to_string(epoxy_gl_version());
+        if (error)
+            *error = "OpenGL 3.3 (or GLES 3.0) is needed; the driver offers " + std::to_string(epoxy_gl_version());
         return false;
     }
-    if (!compile(m->mesh, kMeshVs, kMeshFs, m->gles, error) || !compile(m->quad, kQuadVs, kQuadFs, m->gles, error)) return false;
+    if (!compile(m->mesh, kMeshVs, kMeshFs, m->gles, error) || !compile(m->quad, kQuadVs, kQuadFs, m->gles, error))
+        return false;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     if (samples < 0) samples = isSoftware() ? 0 : 4;
@@ -382,13 +385,17 @@ bool GlRenderer::init(int samples, std::string* error) {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)),
+                     d.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         g.count = static_cast<GLsizei>(d.vertices.size());
     }
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
@@ -422,7 +429,8 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
     glUseProgram(mesh.id);
     glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, viewProj.m);
     glUniform3f(mesh.loc("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(mesh.loc("uLightColor"), light->color.r * light->intensity, light->color.g * light->intensity, light->color.b * light->intensity);
+    glUniform3f(mesh.loc("uLightColor"), light->color.r * light->intensity, light->color.g * light->intensity,
+                light->color.b * light->intensity);
     glUniform3f(mesh.loc("uSky"), light->skyAmbient.r, light->skyAmbient.g, light->skyAmbient.b);
     glUniform3f(mesh.loc("uGround"), light->groundAmbient.r, light->groundAmbient.g, light->groundAmbient.b);
     glUniform3f(mesh.loc("uCamPos"), camPos.x, camPos.y, camPos.z);
@@ -441,7 +449,8 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
         glUniform4f(mesh.loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform3f(mesh.loc("uEmission"), mat.emission.r, mat.emission.g, mat.emission.b);
         glUniform1i(mesh.loc("uUnlit"), mat.unlit ? 1 : 0);
-        glUniform4f(mesh.loc("uUvST"), mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x, mat.mainTextureOffset.y);
+        glUniform4f(mesh.loc("uUvST"), mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
+                    mat.mainTextureOffset.y);
         glUniform1i(mesh.loc("uHasTex"), mat.mainTexture ? 1 : 0);
         if (mat.mainTexture) texture(mat.mainTexture);
         // A mirrored transform turns the winding round.
@@ -597,9 +606,11 @@ GlRenderer::Impl::Frame GlRenderer::Impl::collect(Scene& scene) {
             (r->material.isTransparent() ? f.transparent : f.opaque).push_back(d);
         }
         for (TextMesh* t : scene.findObjectsOfType<TextMesh>())
-            if (t->enabled() && !t->text.empty() && t->color.a > 0) f.transparent.push_back({nullptr, t, t->transform().localToWorld(), 0, 0});
+            if (t->enabled() && !t->text.empty() && t->color.a > 0)
+                f.transparent.push_back({nullptr, t, t->transform().localToWorld(), 0, 0});
         // Opaque objects grouped by mesh so the state changes less; creation order within a mesh.
-        std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh->mesh < b.mesh->mesh; });
+        std::stable_sort(f.opaque.begin(), f.opaque.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.mesh->mesh < b.mesh->mesh; });
     }
     f.ui = ui::buildDrawList(scene);
     if (auto* layer = scene.findService<gui::GuiLayer>()) f.gui = gui::buildDrawList(*layer);

@@ -32,11 +32,16 @@ MeshVertex v(Vec3 p, Vec3 n, Vec2 uv) { return {p, n, uv}; }
 
 MeshData makeBox() {
     Builder b;
-    struct Face { Vec3 n, u, w; };
+    struct Face {
+        Vec3 n, u, w;
+    };
     const std::array<Face, 6> faces{{
-        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
     }};
     for (const Face& f : faces) {
         Vec3 c = f.n * 0.5f;
@@ -76,7 +81,8 @@ void addBand(Builder& b, Vec2 p0, Vec2 n0, float v0, Vec2 p1, Vec2 n1, float v1)
             Vec3 dir = ring(seg, 1, 0);
             return v({dir.x * p.x, p.y, dir.z * p.x}, Vec3{dir.x * n.x, n.y, dir.z * n.x}.normalized(), {u, vv});
         };
-        b.quad(vert(i, p0, n0, u0, v0), vert(i + 1, p0, n0, u1, v0), vert(i + 1, p1, n1, u1, v1), vert(i, p1, n1, u0, v1));
+        b.quad(vert(i, p0, n0, u0, v0), vert(i + 1, p0, n0, u1, v0), vert(i + 1, p1, n1, u1, v1),
+               vert(i, p1, n1, u0, v1));
     }
 }
 
@@ -96,7 +102,8 @@ void addSphereBands(Builder& b, float r, float cy, float from, float to, int rin
         float a1 = from + (to - from) * static_cast<float>(j + 1) / rings;
         Vec2 n0{std::cos(a0), std::sin(a0)}, n1{std::cos(a1), std::sin(a1)};
         float t0 = static_cast<float>(j) / rings, t1 = static_cast<float>(j + 1) / rings;
-        addBand(b, {n0.x * r, cy + n0.y * r}, n0, v0 + (v1 - v0) * t0, {n1.x * r, cy + n1.y * r}, n1, v0 + (v1 - v0) * t1);
+        addBand(b, {n0.x * r, cy + n0.y * r}, n0, v0 + (v1 - v0) * t0, {n1.x * r, cy + n1.y * r}, n1,
+                v0 + (v1 - v0) * t1);
     }
 }
 
@@ -122,7 +129,8 @@ MeshData makeCone() {
         float u0 = static_cast<float>(i) / kSegments, u1 = static_cast<float>(i + 1) / kSegments;
         Vec3 d0 = ring(i, 1, 0), d1 = ring(i + 1, 1, 0), dm = ring(i, 1, 0) + ring(i + 1, 1, 0);
         auto nrm = [&](Vec3 d) { return Vec3{d.x * n.x, n.y, d.z * n.x}.normalized(); };
-        b.tri(v({d0.x * 0.5f, -0.5f, d0.z * 0.5f}, nrm(d0), {u0, 0}), v({d1.x * 0.5f, -0.5f, d1.z * 0.5f}, nrm(d1), {u1, 0}),
+        b.tri(v({d0.x * 0.5f, -0.5f, d0.z * 0.5f}, nrm(d0), {u0, 0}),
+              v({d1.x * 0.5f, -0.5f, d1.z * 0.5f}, nrm(d1), {u1, 0}),
               v({0, 0.5f, 0}, nrm(dm.normalized()), {(u0 + u1) / 2, 1}));
     }
     addCap(b, -0.5f, 0.5f, false);
@@ -138,7 +146,7 @@ MeshData makeDisc() {
 } // namespace
 
 const MeshData& builtinMesh(MeshKind kind) {
-    static const std::array<MeshData, 7> meshes{makeBox(), makeQuad(), makeCylinder(), makeSphere(),
+    static const std::array<MeshData, 7> meshes{makeBox(),     makeQuad(), makeCylinder(), makeSphere(),
                                                 makeCapsule(), makeCone(), makeDisc()};
     return meshes.at(static_cast<size_t>(kind));
 }

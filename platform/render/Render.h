@@ -23,12 +23,15 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
-    std::vector<uint8_t>& editPixels() { ++m_version; return m_pixels; }
+    std::vector<uint8_t>& editPixels() {
+        ++m_version;
+        return m_pixels;
+    }
     Color pixel(int x, int y) const;
     const std::string& name() const { return m_name; }
     uint64_t version() const { return m_version; }
-    bool repeat = true;   // wrap mode for texture offsets
-    bool smooth = true;   // linear filtering
+    bool repeat = true; // wrap mode for texture offsets
+    bool smooth = true; // linear filtering
 
 private:
     int m_width, m_height;
@@ -41,11 +44,11 @@ using TexturePtr = std::shared_ptr<Texture>;
 struct Material {
     std::string name;
     Color color = Color::white();
-    TexturePtr mainTexture;             // "_MainTex"; none: plain colour
+    TexturePtr mainTexture; // "_MainTex"; none: plain colour
     Vec2 mainTextureOffset;
     Vec2 mainTextureScale{1, 1};
-    Color emission = Color::black();    // added after lighting (status lights)
-    bool unlit = false;                 // ignore lights (UI-like quads, screens)
+    Color emission = Color::black(); // added after lighting (status lights)
+    bool unlit = false;              // ignore lights (UI-like quads, screens)
     // Drawn after opaque objects, back to front; also true whenever color.a < 1.
     bool transparent = false;
     bool isTransparent() const { return transparent || color.a < 0.999f; }
@@ -62,7 +65,17 @@ public:
     int sortingOrder = 0; // among transparent objects: higher draws later
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Text drawn in the world as a flat mesh facing -z of its object (towards a camera looking +z).
 class TextMesh final : public Component {

@@ -32,10 +32,8 @@ bool isDamage(int extendedCode) {
     switch (extendedCode & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-        return true;
-    default:
-        return extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ;
+    case SQLITE_FORMAT: return true;
+    default: return extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ;
     }
 }
 
@@ -165,8 +163,8 @@ struct SettingsStore::Database {
             return fail(isDamage(code) ? Status::Damaged : Status::Failed, fmt::format("{}: {}", what, db->error()));
         };
 
-        if (sqlite3_open_v2(file.string().c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.string().c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             if (!db->handle) return fail(Status::Failed, "out of memory");
             return sqlFail("open");
         }

@@ -17,7 +17,9 @@ struct FontKey {
     int size;
     bool bold;
     int outline;
-    bool operator<(const FontKey& o) const { return std::tie(size, bold, outline) < std::tie(o.size, o.bold, o.outline); }
+    bool operator<(const FontKey& o) const {
+        return std::tie(size, bold, outline) < std::tie(o.size, o.bold, o.outline);
+    }
 };
 
 struct Entry {
@@ -45,8 +47,9 @@ public:
             m_ttfUp = true;
         }
         TTF_Font* f = nullptr;
-        for (const std::string& dir : {std::string(COUNTERTOP_ASSET_DIR) + "/fonts/", std::string(COUNTERTOP_SOURCE_ASSET_DIR) + "/fonts/",
-                                       std::string("/usr/share/fonts/truetype/dejavu/")}) {
+        for (const std::string& dir :
+             {std::string(COUNTERTOP_ASSET_DIR) + "/fonts/", std::string(COUNTERTOP_SOURCE_ASSET_DIR) + "/fonts/",
+              std::string("/usr/share/fonts/truetype/dejavu/")}) {
             f = TTF_OpenFont((dir + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf")).c_str(), size);
             if (f) break;
         }
@@ -73,7 +76,8 @@ public:
     void trim(int frames) {
         ++m_frame;
         if (m_frame % 60 != 0) return;
-        std::erase_if(m_strings, [&](const auto& kv) { return kv.second.lastUse + static_cast<uint64_t>(frames) < m_frame; });
+        std::erase_if(m_strings,
+                      [&](const auto& kv) { return kv.second.lastUse + static_cast<uint64_t>(frames) < m_frame; });
     }
     size_t size() const { return m_strings.size(); }
 
@@ -88,7 +92,7 @@ private:
     TexturePtr render(std::string_view utf8, const Style& s) {
         TTF_Font* f = font(s.pixelSize, s.bold, s.outline);
         if (!f) return nullptr;
-        TTF_SetFontWrappedAlign(f, s.align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
+        TTF_SetFontWrappedAlign(f, s.align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                    : s.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                              : TTF_WRAPPED_ALIGN_LEFT);
         std::string str(utf8);

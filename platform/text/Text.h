@@ -14,8 +14,8 @@ enum class Align { Left, Center, Right };
 struct Style {
     int pixelSize = 32;
     bool bold = false;
-    int wrapWidth = 0;   // pixels; 0: lines break only at '\n'
-    int outline = 0;     // pixels; > 0 rasterises the outline ring only (drawn under the text)
+    int wrapWidth = 0; // pixels; 0: lines break only at '\n'
+    int outline = 0;   // pixels; > 0 rasterises the outline ring only (drawn under the text)
     Align align = Align::Left;
     bool operator==(const Style&) const = default;
 };

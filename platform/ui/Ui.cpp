@@ -82,7 +82,8 @@ void visit(SceneObject& o, const Rect& parentRect, float scale, const std::optio
     Rect screen = scaled(rect, scale);
     f(o, screen, clip, scale);
     std::optional<Rect> childClip = clip;
-    if (auto* sv = o.getComponent<ScrollView>(); sv && sv->enabled() && sv->clipContent) childClip = intersect(clip, screen);
+    if (auto* sv = o.getComponent<ScrollView>(); sv && sv->enabled() && sv->clipContent)
+        childClip = intersect(clip, screen);
     for (Transform* ch : o.transform().children()) visit(ch->object(), rect, scale, childClip, f);
 }
 
@@ -141,7 +142,8 @@ Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 float Canvas::scaleFactor() const {
     Screen& s = scene().screen();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-    float f = std::min(static_cast<float>(s.width) / referenceResolution.x, static_cast<float>(s.height) / referenceResolution.y);
+    float f = std::min(static_cast<float>(s.width) / referenceResolution.x,
+                       static_cast<float>(s.height) / referenceResolution.y);
     return f > 0 ? f : 1;
 }
 
@@ -453,7 +455,8 @@ void EventSystem::up(Vec2 pos) {
     if (m_clickEligible && press && press->activeInHierarchy()) {
         Graphic* g = hit(pos);
         bool over = false;
-        for (SceneObject* o = g ? &g->object() : nullptr; o && !over; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
+        for (SceneObject* o = g ? &g->object() : nullptr; o && !over;
+             o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
             over = o == press;
         if (over) sendTo<PointerHandler>(press, [&](PointerHandler& h) { h.onPointerClick(e); });
     }
@@ -483,15 +486,21 @@ void addText(std::vector<Quad>& out, const Text& t, const Rect& r, float scale, 
     y = std::round(y);
     if (t.shadow.a > 0) {
         float d = std::max(1.0f, std::round(2 * scale));
-        out.push_back({{x + d, y - d, w, h}, t.shadow.withAlpha(t.shadow.a * t.color.a), tex, {0, 0, 1, 1}, 0, 0, clip});
+        out.push_back(
+            {{x + d, y - d, w, h}, t.shadow.withAlpha(t.shadow.a * t.color.a), tex, {0, 0, 1, 1}, 0, 0, clip});
     }
     if (t.outline.a > 0 && t.outlineWidth > 0) {
         text::Style os = st;
         os.outline = std::max(1, static_cast<int>(std::lround(t.outlineWidth * scale)));
         if (TexturePtr ot = text::rasterize(t.text, os)) {
             float ow = static_cast<float>(ot->width()), oh = static_cast<float>(ot->height());
-            out.push_back({{x - (ow - w) * 0.5f, y - (oh - h) * 0.5f, ow, oh}, t.outline.withAlpha(t.outline.a * t.color.a), ot,
-                           {0, 0, 1, 1}, 0, 0, clip});
+            out.push_back({{x - (ow - w) * 0.5f, y - (oh - h) * 0.5f, ow, oh},
+                           t.outline.withAlpha(t.outline.a * t.color.a),
+                           ot,
+                           {0, 0, 1, 1},
+                           0,
+                           0,
+                           clip});
         }
     }
     out.push_back({{x, y, w, h}, t.color, tex, {0, 0, 1, 1}, 0, 0, clip});
@@ -515,7 +524,12 @@ void addImage(std::vector<Quad>& out, const Image& img, Rect r, float scale, con
     if (img.shadow.a > 0) {
         float soft = 10 * scale, drop = 4 * scale;
         out.push_back({{r.x - soft * 0.5f, r.y - drop - soft * 0.5f, r.width + soft, r.height + soft},
-                       img.shadow.withAlpha(img.shadow.a * c.a), {}, {0, 0, 1, 1}, radius + soft * 0.5f, soft, clip});
+                       img.shadow.withAlpha(img.shadow.a * c.a),
+                       {},
+                       {0, 0, 1, 1},
+                       radius + soft * 0.5f,
+                       soft,
+                       clip});
     }
     out.push_back({r, c, img.sprite, {0, 0, 1, 1}, radius, 0, clip});
 }
@@ -528,16 +542,32 @@ void addSlider(std::vector<Quad>& out, const Slider& s, const Rect& r, float, co
     float hx = left + (right - left) * s.normalizedValue();
     Color tint = s.interactable ? s.color : mul(s.color, Color(1, 1, 1, 0.55f));
     auto col = [&](Color c) { return mul(c, tint); };
-    out.push_back({{left - trackH * 0.5f, cy - trackH * 0.5f, right - left + trackH, trackH}, col(s.trackColor), {}, {0, 0, 1, 1},
-                   trackH * 0.5f, 0, clip});
-    out.push_back({{left - trackH * 0.5f, cy - trackH * 0.5f, hx - left + trackH, trackH}, col(s.fillColor), {}, {0, 0, 1, 1},
-                   trackH * 0.5f, 0, clip});
+    out.push_back({{left - trackH * 0.5f, cy - trackH * 0.5f, right - left + trackH, trackH},
+                   col(s.trackColor),
+                   {},
+                   {0, 0, 1, 1},
+                   trackH * 0.5f,
+                   0,
+                   clip});
+    out.push_back({{left - trackH * 0.5f, cy - trackH * 0.5f, hx - left + trackH, trackH},
+                   col(s.fillColor),
+                   {},
+                   {0, 0, 1, 1},
+                   trackH * 0.5f,
+                   0,
+                   clip});
     float hd = d * 0.92f, soft = d * 0.25f;
     out.push_back({{hx - hd * 0.5f - soft * 0.5f, cy - hd * 0.5f - soft * 0.5f - d * 0.05f, hd + soft, hd + soft},
-                   col(Color(0, 0, 0, 0.28f)), {}, {0, 0, 1, 1}, (hd + soft) * 0.5f, soft, clip});
+                   col(Color(0, 0, 0, 0.28f)),
+                   {},
+                   {0, 0, 1, 1},
+                   (hd + soft) * 0.5f,
+                   soft,
+                   clip});
     out.push_back({{hx - hd * 0.5f, cy - hd * 0.5f, hd, hd}, col(s.handleColor), {}, {0, 0, 1, 1}, hd * 0.5f, 0, clip});
     float dot = hd * 0.34f;
-    out.push_back({{hx - dot * 0.5f, cy - dot * 0.5f, dot, dot}, col(s.fillColor), {}, {0, 0, 1, 1}, dot * 0.5f, 0, clip});
+    out.push_back(
+        {{hx - dot * 0.5f, cy - dot * 0.5f, dot, dot}, col(s.fillColor), {}, {0, 0, 1, 1}, dot * 0.5f, 0, clip});
 }
 
 } // namespace
@@ -575,7 +605,8 @@ std::optional<Vec2> clickPoint(Scene& scene, std::string_view name, std::string*
         if (auto p = screenCenterOf(*o)) return p;
         hidden = true;
     }
-    if (error) *error = hidden ? "UI element " + std::string(name) + " is hidden" : "no UI element named " + std::string(name);
+    if (error)
+        *error = hidden ? "UI element " + std::string(name) + " is hidden" : "no UI element named " + std::string(name);
     return std::nullopt;
 }
 
@@ -600,7 +631,8 @@ Element& makeElement(SceneObject& parent, std::string name, Vec2 anchor, Vec2 of
     return o.addComponent<Element>().place(anchor, offset, size);
 }
 
-Image& makeImage(SceneObject& parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size, Color color, TexturePtr sprite) {
+Image& makeImage(SceneObject& parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size, Color color,
+                 TexturePtr sprite) {
     Element& e = makeElement(parent, std::move(name), anchor, offset, size);
     Image& img = e.object().addComponent<Image>();
     img.color = color;
@@ -608,8 +640,8 @@ Image& makeImage(SceneObject& parent, std::string name, Vec2 anchor, Vec2 offset
     return img;
 }
 
-Text& makeText(SceneObject& parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size, std::string str, float fontSize,
-               Color color) {
+Text& makeText(SceneObject& parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size, std::string str,
+               float fontSize, Color color) {
     Element& e = makeElement(parent, std::move(name), anchor, offset, size);
     Text& t = e.object().addComponent<Text>();
     t.text = std::move(str);
@@ -618,8 +650,8 @@ Text& makeText(SceneObject& parent, std::string name, Vec2 anchor, Vec2 offset, 
     return t;
 }
 
-Button& makeButton(SceneObject& parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size, std::string label, Color color,
-                   Color labelColor) {
+Button& makeButton(SceneObject& parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size, std::string label,
+                   Color color, Color labelColor) {
     Image& img = makeImage(parent, std::move(name), anchor, offset, size, color);
     img.cornerRadius = std::min(18.0f, size.y * 0.5f);
     img.shadow = Color(0, 0, 0, 0.22f);

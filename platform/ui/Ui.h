@@ -135,9 +135,9 @@ public:
 
 class Image final : public Graphic {
 public:
-    TexturePtr sprite;          // none: a plain colour
+    TexturePtr sprite; // none: a plain colour
     bool preserveAspect = false;
-    float cornerRadius = 0;     // canvas units; rounded corners
+    float cornerRadius = 0;        // canvas units; rounded corners
     Color shadow = Color::clear(); // a soft drop shadow below the image when a > 0
     // Sizes the element to the sprite's natural size in pixels (canvas units).
     void setNativeSize();
@@ -147,13 +147,13 @@ class Text final : public Graphic {
 public:
     Text() { raycastTarget = false; }
     std::string text;
-    float fontSize = 32;       // canvas units
+    float fontSize = 32; // canvas units
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = true;          // break lines at the element's width
+    bool wrap = true;               // break lines at the element's width
     Color outline = Color::clear(); // a > 0: an outline ring of outlineWidth
     float outlineWidth = 2;
-    Color shadow = Color::clear();  // a > 0: a shadow 2 units down-right
+    Color shadow = Color::clear(); // a > 0: a shadow 2 units down-right
 };
 
 // Presses on its object (hit through any of its graphics) call onClick. Tints the Image on the
@@ -222,13 +222,13 @@ public:
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;       // seconds to spring back inside
+    float elasticity = 0.1f; // seconds to spring back inside
     bool inertia = true;
     float decelerationRate = 0.135f; // velocity kept after one second
     bool clipContent = true;
-    Vec2 velocity;                 // canvas units per second; writable (a pager zeroes it)
+    Vec2 velocity; // canvas units per second; writable (a pager zeroes it)
     Signal<const PointerEvent&> onBeginDragListeners, onDragListeners, onEndDragListeners;
-    Signal<Vec2> onValueChanged;   // the content moved (its anchoredPosition)
+    Signal<Vec2> onValueChanged; // the content moved (its anchoredPosition)
 
     bool dragging() const { return m_dragging; }
     Element* contentElement() const { return content.get(); }
@@ -243,7 +243,10 @@ public:
 
 protected:
     void onLateUpdate() override;
-    void onDisabled() override { m_dragging = false; velocity = {}; }
+    void onDisabled() override {
+        m_dragging = false;
+        velocity = {};
+    }
 
 private:
     Vec2 boundsOffset(Vec2 delta) const; // what would bring the content back inside
@@ -285,13 +288,13 @@ private:
 
 // --- drawing: what the renderer draws, also usable headless ---
 struct Quad {
-    Rect rect;                 // pixels
+    Rect rect; // pixels
     Color color;
-    TexturePtr texture;        // none: plain colour
+    TexturePtr texture; // none: plain colour
     Rect uv{0, 0, 1, 1};
-    float radius = 0;          // pixels: rounded corners
-    float softness = 0;        // pixels: blurred edge (shadows)
-    std::optional<Rect> clip;  // pixels: scissor
+    float radius = 0;         // pixels: rounded corners
+    float softness = 0;       // pixels: blurred edge (shadows)
+    std::optional<Rect> clip; // pixels: scissor
 };
 inline Quad quad(Rect rect, Color color, TexturePtr texture = {}, float radius = 0) {
     Quad q;

@@ -1,8 +1,8 @@
 // The play script's walk command steers the waiter along the navigation mesh with the movement input.
+#include "app/WalkCommand.h"
 #include "app/App.h"
 #include "app/PlayScript.h"
 #include "app/ScriptHooks.h"
-#include "app/WalkCommand.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "tests/support/TestScene.h"

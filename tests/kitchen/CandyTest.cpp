@@ -5,8 +5,12 @@ namespace ct::test {
 using CandyTest = ExtrasTest;
 
 namespace {
-const std::string& stockText(CandyController& jar) { return jar.availableCandyText.get()->getComponent<TextMesh>()->text; }
-float iconAlpha(CandyController& jar) { return jar.ingameCandyIcon.get()->getComponentInChildren<MeshRenderer>(true)->material.color.a; }
+const std::string& stockText(CandyController& jar) {
+    return jar.availableCandyText.get()->getComponent<TextMesh>()->text;
+}
+float iconAlpha(CandyController& jar) {
+    return jar.ingameCandyIcon.get()->getComponentInChildren<MeshRenderer>(true)->material.color.a;
+}
 bool buttonShown(CandyController& jar) { return jar.buyMoreCandyBtn.get()->activeInHierarchy(); }
 } // namespace
 

@@ -1,5 +1,5 @@
-#include "kitchen/CandyController.h"
 #include "kitchen/CustomerController.h"
+#include "kitchen/CandyController.h"
 
 #include "kitchen/PlateController.h"
 #include "kitchen/TextMeshController.h"
@@ -31,8 +31,12 @@ TEST(CustomerControllerTest, ReceiveOrderAcceptsOnlyTheRecipeInOrder) {
         bool correct;
     };
     const Row rows[] = {
-        {{1, 3, 2}, {1, 3, 2}, true}, {{1, 3, 2}, {1, 2, 3}, false}, {{1, 3, 2}, {1, 3}, false},
-        {{1, 3, 2}, {1, 3, 2, 2}, false}, {{}, {}, true}, {{}, {1}, false},
+        {{1, 3, 2}, {1, 3, 2}, true},
+        {{1, 3, 2}, {1, 2, 3}, false},
+        {{1, 3, 2}, {1, 3}, false},
+        {{1, 3, 2}, {1, 3, 2, 2}, false},
+        {{}, {}, true},
+        {{}, {1}, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "plate of " << r.plate.size());
@@ -190,7 +194,8 @@ TEST(CustomerControllerTest, MoodFollowsPatienceAndStaysWhileLeaving) {
         s.c->currentCustomerPatience = r.current;
         s.c->updateCustomerMood();
         EXPECT_EQ(s.c->moodIndex, r.mood);
-        EXPECT_EQ(s.c->object().getComponent<MeshRenderer>()->material.name, s.c->customerMoods[static_cast<size_t>(r.mood)].name);
+        EXPECT_EQ(s.c->object().getComponent<MeshRenderer>()->material.name,
+                  s.c->customerMoods[static_cast<size_t>(r.mood)].name);
     }
     Seated s;
     s.c->receiveSideRequest(5); // asked for none: wronged
@@ -257,7 +262,9 @@ TEST(CustomerControllerTest, LastCorrectOrderOfAWaiterLevelSendsThePlayerBackASe
                       [&](SettingsStore& st) { st.setInt("selected", r.level); });
         for (int i = 1; i <= r.orders; ++i) {
             // A fresh customer for each of the level's orders.
-            auto* c = k.ts.scene().spawn("Customer-A", {-5, 0.8f, 0.2f}, Quat::euler(0, 180, 0))->getComponent<CustomerController>();
+            auto* c = k.ts.scene()
+                          .spawn("Customer-A", {-5, 0.8f, 0.2f}, Quat::euler(0, 180, 0))
+                          ->getComponent<CustomerController>();
             c->speed = r.speed;
             c->receiveOrder(c->productIngredientsIDs);
             c->receiveOrder(c->productIngredientsIDs); // leaving by now: one order counts once
@@ -281,7 +288,8 @@ TEST(CustomerControllerTest, SideItemHalfOfAnOrderSettlesOnlyWithBothHalves) {
     EXPECT_FALSE(s.c->isLeaving);
     EXPECT_FALSE(s.c->productImage->getComponentInChildren<MeshRenderer>(true)->enabled());
     s.c->receiveSideRequest(3);
-    EXPECT_TRUE(s.k.ts.log().contains(s.c->customerName + " received a side-request, ID: 2 - Original request ID was: 2"));
+    EXPECT_TRUE(
+        s.k.ts.log().contains(s.c->customerName + " received a side-request, ID: 2 - Original request ID was: 2"));
     EXPECT_TRUE(s.c->sideRequestIsFulfilled);
     s.k.ts.step();
     EXPECT_TRUE(s.c->isLeaving);

@@ -28,8 +28,11 @@ TEST(MachinesTest, GrillLightFollowsItsFlagsWarmFirst) {
         bool warm, burned, on;
         const char* light;
     };
-    const Row rows[] = {{false, false, false, "idle"}, {false, false, true, "idle"}, {true, false, true, "warm"},
-                        {false, true, true, "burned"}, {true, true, true, "warm"}};
+    const Row rows[] = {{false, false, false, "idle"},
+                        {false, false, true, "idle"},
+                        {true, false, true, "warm"},
+                        {false, true, true, "burned"},
+                        {true, true, true, "warm"}};
     TestScene ts;
     SceneObject& grill = ts.scene().createObject("Grill");
     SceneObject& light = ts.scene().createObject("GrillLight", &grill);
@@ -84,8 +87,8 @@ TEST(MachinesTest, ASoundAskedWhileAnotherPlaysIsNotStarted) {
     float before = src.time();
     ts.step();
     g.playSfx(ready);
-    EXPECT_EQ(src.clip, ready);          // the source keeps the new clip
-    EXPECT_GE(src.time(), before);       // but the old one was not restarted
+    EXPECT_EQ(src.clip, ready);    // the source keeps the new clip
+    EXPECT_GE(src.time(), before); // but the old one was not restarted
     EXPECT_EQ(GrillController::grillTimer, 3.0f);
     EXPECT_EQ(GrillController::grillKeepWarmTimer, 5.0f);
     EXPECT_EQ(CoffeeMakerController::processTimer, 5.0f);

@@ -32,8 +32,8 @@ TEST(KitchenSceneTest, EveryTappableObjectIsTheFirstHitUnderItsScreenPoint) {
         // The buy button shows only once the jar is empty.
         CandyController::availableCandy = 0;
         ts.step(2);
-        std::vector<std::string> names{"ServerPlate", "Grill", "CoffeeMaker", "CandyJar", "BuyMoreCandy", "TrashBin",
-                                       "SideDispenser-1", "SideDispenser-2", "PauseBtn"};
+        std::vector<std::string> names{"ServerPlate", "Grill",           "CoffeeMaker",     "CandyJar", "BuyMoreCandy",
+                                       "TrashBin",    "SideDispenser-1", "SideDispenser-2", "PauseBtn"};
         for (int i = 1; i <= 6; ++i) names.push_back("Dispenser-" + std::to_string(i));
         for (const std::string& n : names) {
             SCOPED_TRACE(n);
@@ -51,7 +51,8 @@ TEST(KitchenSceneTest, EveryTappableObjectIsTheFirstHitUnderItsScreenPoint) {
         }
         // Shown, the pause panel's backdrop takes every tap, up to the window's corners.
         ts.tapKey(Key::P);
-        for (Vec2 corner : {Vec2{1, 1}, Vec2{shape.w - 1.0f, 1}, Vec2{1, shape.h - 1.0f}, Vec2{shape.w - 1.0f, shape.h - 1.0f}}) {
+        for (Vec2 corner :
+             {Vec2{1, 1}, Vec2{shape.w - 1.0f, 1}, Vec2{1, shape.h - 1.0f}, Vec2{shape.w - 1.0f, shape.h - 1.0f}}) {
             auto hit = physics::pickFromMainCamera(ts.scene(), corner);
             ASSERT_TRUE(hit.has_value()) << corner.x << "," << corner.y;
             EXPECT_EQ(hit->object->name(), "PauseBackdrop") << corner.x << "," << corner.y;
@@ -74,7 +75,8 @@ TEST(KitchenSceneTest, FillsItsSeatsWithCustomersShowingBubblesAndBars) {
         seats.insert(c->mySeat);
     }
     EXPECT_EQ(seats.size(), 4u);
-    for (const char* n : {"TrashBin", "MoneyText", "MissionText", "TimeText", "Counter"}) EXPECT_NE(ts.find(n), nullptr) << n;
+    for (const char* n : {"TrashBin", "MoneyText", "MissionText", "TimeText", "Counter"})
+        EXPECT_NE(ts.find(n), nullptr) << n;
     int t = static_cast<int>(std::ceil(ts.scene().time().timeSinceLevelLoad));
     EXPECT_GE(t, 6);
     EXPECT_EQ(ts.find("TimeText")->getComponent<TextMesh>()->text, MainGameController::formatClock(t));

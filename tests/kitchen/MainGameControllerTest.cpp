@@ -74,8 +74,8 @@ TEST(MainGameControllerTest, ClockTextsAtTheEdges) {
         int gameTime;
     };
     const Row rows[] = {
-        {"FREEPLAY", 0.3, "00 : 01", 0},  {"FREEPLAY", 61.0, "01 : 01", 61}, {"FREEPLAY", 600, "10 : 00", 600},
-        {"CAREER", 0.2, "01 : 30", 89},   {"CAREER", 89.5, "00 : 01", 0},    {"CAREER", 95.3, "00 : -05", -5},
+        {"FREEPLAY", 0.3, "00 : 01", 0},     {"FREEPLAY", 61.0, "01 : 01", 61}, {"FREEPLAY", 600, "10 : 00", 600},
+        {"CAREER", 0.2, "01 : 30", 89},      {"CAREER", 89.5, "00 : 01", 0},    {"CAREER", 95.3, "00 : -05", -5},
         {"CAREER", 155.0, "-01 : -05", -65},
     };
     for (const Row& r : rows) {
@@ -150,11 +150,12 @@ TEST(MainGameControllerTest, WaiterQuotaCapsCustomersOnlyInsideAWaiterLevel) {
         bool inside;
         int customers;
     };
-    const Row rows[] = {{0, true, 1}, {1, true, 1}, {2, true, 2}, {3, true, 3}, {5, true, 3},
-                        {6, true, 4}, {15, true, 4}, {1, false, 6}};
+    const Row rows[] = {{0, true, 1}, {1, true, 1}, {2, true, 2},  {3, true, 3},
+                        {5, true, 3}, {6, true, 4}, {15, true, 4}, {1, false, 6}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "level " << r.level << (r.inside ? " inside" : " stand-alone"));
-        MiniKitchen k({.seats = 6, .insideWaiterLevel = r.inside}, [&](SettingsStore& s) { s.setInt("selected", r.level); });
+        MiniKitchen k({.seats = 6, .insideWaiterLevel = r.inside},
+                      [&](SettingsStore& s) { s.setInt("selected", r.level); });
         k.ts.stepSeconds(3);
         EXPECT_EQ(k.gc->counter, r.customers);
         EXPECT_EQ(static_cast<int>(k.customers().size()), r.customers);

@@ -15,8 +15,7 @@ TEST_F(StationsTest, DropRadiusIsStrictForReadyPiecesAndInclusiveForCookedOnes) 
         float x;
         bool lands;
     };
-    const Case cases[] = {
-        {false, 0.96875f, true}, {false, 1.0f, false}, {true, 1.0f, true}, {true, 1.03125f, false}};
+    const Case cases[] = {{false, 0.96875f, true}, {false, 1.0f, false}, {true, 1.0f, true}, {true, 1.03125f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.cooked ? "cooked" : "ready") << " piece released at x = " << c.x);
         PlateController::clearDeliveryQueue(scene()); // the rows share one kitchen

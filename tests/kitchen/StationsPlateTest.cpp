@@ -121,8 +121,8 @@ TEST_F(PlateTest, TheBinOpensWhileThePlateIsStrictlyWithinTwoAndFreezesWhileTheP
         bool rests;  // canDeliverOrder is false meanwhile
         bool open;
     };
-    const Row rows[] = {{1.96875f, false, true}, {2.0f, false, false}, {1.5f, false, true},
-                        {3.0f, true, true}, {3.0f, false, false}};
+    const Row rows[] = {
+        {1.96875f, false, true}, {2.0f, false, false}, {1.5f, false, true}, {3.0f, true, true}, {3.0f, false, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.above << (r.rests ? " while resting" : ""));
         PlateController::canDeliverOrder = !r.rests;

@@ -1,5 +1,5 @@
-#include "platform/scene/SceneList.h"
 #include "shell/UserDataManager.h"
+#include "platform/scene/SceneList.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,8 @@ namespace ct::test {
 
 class Probe : public Component {
 public:
-    explicit Probe(std::vector<std::string>* journal, std::string label = {}) : m_journal(journal), m_label(std::move(label)) {}
+    explicit Probe(std::vector<std::string>* journal, std::string label = {})
+        : m_journal(journal), m_label(std::move(label)) {}
     std::string label() const { return m_label.empty() ? object().name() : m_label; }
 
 protected:

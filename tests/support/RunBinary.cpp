@@ -46,7 +46,8 @@ RunResult runCountertop(const std::vector<std::string>& args, int timeoutSeconds
     int open = 2;
     char buf[65536];
     while (open > 0) {
-        int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        int ms = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
         if (ms <= 0) {
             kill(pid, SIGKILL);
             r.err += "\n[test: killed after timeout]";

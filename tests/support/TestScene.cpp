@@ -5,8 +5,7 @@
 
 namespace ct::test {
 
-TestScene::TestScene(bool withGameScenes, uint64_t seed)
-    : m_scene(std::make_unique<Scene>()), m_driver(*m_scene) {
+TestScene::TestScene(bool withGameScenes, uint64_t seed) : m_scene(std::make_unique<Scene>()), m_driver(*m_scene) {
     resetGameStatics();
     m_scene->random().seed(seed);
     m_scene->setClock(&m_clock);

@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
-
 #include <algorithm>
 #include <map>
 #include <string>
@@ -76,7 +75,8 @@ NetworkReachability probeNetwork() {
     if (getifaddrs(&list) != 0) return NetworkReachability::ReachableViaLocalAreaNetwork;
     bool up = false;
     for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
-        if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING)) continue;
+        if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING))
+            continue;
         up = i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6;
     }
     freeifaddrs(list);
@@ -261,8 +261,10 @@ struct SdlBackend::Impl {
 
     bool releasesPressOfThisPoll(const SDL_Event& e, const std::vector<SDL_Event>& pressed) const {
         for (const SDL_Event& p : pressed) {
-            if (e.type == SDL_MOUSEBUTTONUP && p.type == SDL_MOUSEBUTTONDOWN && p.button.button == e.button.button) return true;
-            if (e.type == SDL_FINGERUP && p.type == SDL_FINGERDOWN && p.tfinger.fingerId == e.tfinger.fingerId) return true;
+            if (e.type == SDL_MOUSEBUTTONUP && p.type == SDL_MOUSEBUTTONDOWN && p.button.button == e.button.button)
+                return true;
+            if (e.type == SDL_FINGERUP && p.type == SDL_FINGERDOWN && p.tfinger.fingerId == e.tfinger.fingerId)
+                return true;
         }
         return false;
     }
@@ -299,7 +301,8 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start the video system: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot start the video system: ") + SDL_GetError());
     m->videoUp = true;
     if (!onRealDisplay()) return fail("no display to open a window on (is DISPLAY set?)");
 
@@ -314,9 +317,12 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
         }
     }
     bool full = config.fullscreen ? *config.fullscreen : store.getInt(kKeyFullscreen, 0) != 0;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 
-    struct Try { int profile, major, minor; };
+    struct Try {
+        int profile, major, minor;
+    };
     for (Try t : {Try{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, Try{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}}) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
@@ -347,7 +353,8 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
     m->updateSize();
     m->sizeChangedAt = 0; // the opening size is not a change to remember
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m->window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) scene.screen().dpi = ddpi;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m->window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        scene.screen().dpi = ddpi;
 
     gui::attach(scene);
     scene.service<ui::EventSystem>();
@@ -512,6 +519,8 @@ const RenderStats& SdlBackend::stats() const {
     static const RenderStats none;
     return m->renderer ? m->renderer->stats() : none;
 }
-std::string SdlBackend::driverDescription() const { return m->renderer ? m->renderer->driverDescription() : std::string(); }
+std::string SdlBackend::driverDescription() const {
+    return m->renderer ? m->renderer->driverDescription() : std::string();
+}
 
 } // namespace ct

@@ -23,12 +23,12 @@ namespace ct {
 
 struct WindowConfig {
     std::string title = "Countertop";
-    int width = 0;                   // 0: the remembered size, else 1280 x 720
+    int width = 0; // 0: the remembered size, else 1280 x 720
     int height = 0;
-    std::optional<bool> fullscreen;  // unset: as remembered
-    bool remember = true;            // keep size and fullscreen changes in the settings store
-    int msaaSamples = -1;            // 0: none; < 0: 4 on a hardware GL, none on a software one
-    bool vsync = false;              // pacing sleeps to the scene's target frame rate anyway
+    std::optional<bool> fullscreen; // unset: as remembered
+    bool remember = true;           // keep size and fullscreen changes in the settings store
+    int msaaSamples = -1;           // 0: none; < 0: 4 on a hardware GL, none on a software one
+    bool vsync = false;             // pacing sleeps to the scene's target frame rate anyway
 };
 
 class SdlBackend {

@@ -87,12 +87,12 @@ TEST(AnimationTest, LoopingClipWrapsAndFiresItsEventsEachPass) {
     Hand h;
     h.anim->addClip(slideClip("loop", &h.events, true));
     h.anim->playAutomatically = "loop";
-    h.t.step(); // start: plays automatically; this frame's step already advanced 0.02 s
+    h.t.step();    // start: plays automatically; this frame's step already advanced 0.02 s
     h.t.step(119); // 2.4 s in all
     EXPECT_NEAR(h.x(), 0.8f, 1e-3f);
     EXPECT_TRUE(h.anim->isPlaying());
-    EXPECT_EQ(h.events, (std::vector<std::string>{"loop@start", "loop@half hand", "loop@start", "loop@half hand",
-                                                  "loop@start"}));
+    EXPECT_EQ(h.events,
+              (std::vector<std::string>{"loop@start", "loop@half hand", "loop@start", "loop@half hand", "loop@start"}));
 }
 
 TEST(AnimationTest, TextMeshColourAndActiveCurves) {

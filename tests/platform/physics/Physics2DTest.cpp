@@ -49,9 +49,9 @@ TEST(Physics2DTest, RayAllReturnsEveryHitNearestFirst) {
         {{0, 0}, {1, 0}, 3.7f, {"First", "Second"}},
         {{0, 0}, {1, 0}, 1.0f, {}},
         {{0, 0}, {-1, 0}, 10, {}},
-        {{2, 0}, {1, 0}, 0.5f, {"First"}},                 // starts inside First: distance 0
-        {{2, 0}, {0, 0}, 0.5f, {"First"}},                 // no direction: only what it starts in
-        {{4, 0}, {0, 1}, 10, {"Second", "Aside"}},         // starts inside the circle
+        {{2, 0}, {1, 0}, 0.5f, {"First"}},         // starts inside First: distance 0
+        {{2, 0}, {0, 0}, 0.5f, {"First"}},         // no direction: only what it starts in
+        {{4, 0}, {0, 1}, 10, {"Second", "Aside"}}, // starts inside the circle
         {{7, 0}, {-2, 0}, physics::kInfinity, {"Third", "Second", "First"}},
     };
     for (const Case& c : cases) {

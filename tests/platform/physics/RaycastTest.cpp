@@ -78,7 +78,7 @@ TEST(RaycastTest, LengthAndLayerMaskLimitTheRay) {
         const char* expected;
     } cases[] = {
         {physics::kInfinity, physics::kAllLayers, "A"},
-        {4.4f, physics::kAllLayers, "none"},  // A's face is at 4.5
+        {4.4f, physics::kAllLayers, "none"}, // A's face is at 4.5
         {4.6f, physics::kAllLayers, "A"},
         {physics::kInfinity, 1u << 3, "B"},
         {9.0f, 1u << 3, "none"},

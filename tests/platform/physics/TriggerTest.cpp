@@ -26,7 +26,8 @@ protected:
 
 private:
     void note(const char* what, Collider& other) {
-        m_journal->push_back(std::to_string(scene().frame()) + " " + object().name() + "." + what + " " + other.object().name());
+        m_journal->push_back(std::to_string(scene().frame()) + " " + object().name() + "." + what + " " +
+                             other.object().name());
     }
     Journal* m_journal;
 };
@@ -92,7 +93,8 @@ TEST(TriggerTest, SwitchingOffOrRemovingAColliderInsideSendsTheExit) {
         std::function<void(Room&)> act;
         Journal exits;
     } cases[] = {
-        {"player collider off", [](Room& r) { r.player->getComponent<CapsuleCollider>()->setEnabled(false); },
+        {"player collider off",
+         [](Room& r) { r.player->getComponent<CapsuleCollider>()->setEnabled(false); },
          {"Zone.exit Player", "Player.exit Zone"}},
         {"player hidden", [](Room& r) { r.player->setActive(false); }, {"Zone.exit Player"}},
         {"player destroyed", [](Room& r) { r.t.scene().destroy(r.player); }, {"Zone.exit Player"}},

@@ -7,7 +7,11 @@ namespace ct {
 namespace {
 
 TEST(MeshTest, BuiltinShapesHaveTheirSizesAndFaceOutwards) {
-    struct Case { MeshKind kind; const char* name; Vec3 min, max; };
+    struct Case {
+        MeshKind kind;
+        const char* name;
+        Vec3 min, max;
+    };
     const Case cases[] = {
         {MeshKind::Box, "box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {MeshKind::Quad, "quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},

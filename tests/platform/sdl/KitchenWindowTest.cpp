@@ -48,7 +48,6 @@ protected:
 
     test::TestScene ts{true};
     SdlBackend backend; // closed before the scene goes
-
 };
 
 // A coffee brewed, and waiting in the machine, is drawn in front of it (brown, not the machine's

@@ -1,5 +1,5 @@
-#include "platform/app/App.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/app/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -61,7 +61,8 @@ protected:
             m.color = c;
             return m;
         };
-        auto box = [&](std::string name, Vec3 pos, Vec3 scale, Material material, MeshKind kind = MeshKind::Box) -> SceneObject& {
+        auto box = [&](std::string name, Vec3 pos, Vec3 scale, Material material,
+                       MeshKind kind = MeshKind::Box) -> SceneObject& {
             SceneObject& o = scene.createObject(std::move(name));
             o.transform().localPosition = pos;
             o.transform().localScale = scale;
@@ -98,7 +99,8 @@ protected:
         be->anchorMin = {0, 1};
         be->pivot = {0.5f, 1};
         be->sizeDelta.y = 80;
-        ui::Text& money = ui::makeText(bar.object(), "Money", {0, 0.5f}, {30, 0}, {400, 60}, "$ 1250", 40, Color::white());
+        ui::Text& money =
+            ui::makeText(bar.object(), "Money", {0, 0.5f}, {30, 0}, {400, 60}, "$ 1250", 40, Color::white());
         money.bold = true;
         money.alignment = TextAnchor::MiddleLeft;
         button = &ui::makeButton(canvas, "PlayButton", {0.5f, 0}, {0, 60}, {260, 90}, "Play", kButton);
@@ -178,7 +180,7 @@ protected:
 
 struct Png {
     int w = 0, h = 0;
-    std::vector<uint8_t> px; // top row first, as the file stores it
+    std::vector<uint8_t> px;      // top row first, as the file stores it
     Color at(Vec2 screen) const { // screen point, origin lower left
         int x = static_cast<int>(screen.x), y = h - 1 - static_cast<int>(screen.y);
         const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
@@ -206,11 +208,13 @@ void expectColor(Color got, Color want, const char* what, float tol = 2.5f / 255
 TEST_F(SdlBackendTest, ScreenshotShowsTheSceneTheUiAndTheText) {
     frame();
     frame();
-    std::string path = (std::filesystem::temp_directory_path() / ("ct-shot-" + std::to_string(::getpid()) + ".png")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("ct-shot-" + std::to_string(::getpid()) + ".png")).string();
     std::string error;
     ASSERT_TRUE(backend.saveScreenshot(path, &error)) << error;
     Png png = loadPng(path);
-    if (const char* keep = std::getenv("COUNTERTOP_KEEP_SCREENSHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("COUNTERTOP_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(path);
     ASSERT_EQ(png.w, 1280);
     ASSERT_EQ(png.h, 720);
@@ -380,7 +384,10 @@ TEST(ApplicationTest, OpensOnlyWebAndStoreLinksAndLogsThem) {
         handed.push_back(u);
         return true;
     };
-    struct Case { const char* url; bool opens; };
+    struct Case {
+        const char* url;
+        bool opens;
+    };
     const Case cases[] = {
         {"https://example.org/privacy", true},
         {"market://details?id=org.countertop.game", true},

@@ -38,8 +38,8 @@ public:
             std::string disp = ":" + std::to_string(n);
             pid_t pid = ::fork();
             if (pid == 0) {
-                ::execl(bin.c_str(), "Xvfb", disp.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset",
-                        static_cast<char*>(nullptr));
+                ::execl(bin.c_str(), "Xvfb", disp.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                        "-noreset", static_cast<char*>(nullptr));
                 ::_exit(127);
             }
             if (pid < 0) break;

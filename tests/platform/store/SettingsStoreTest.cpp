@@ -36,7 +36,8 @@ const std::vector<Sample> kSamples = {
     {"float.minusInfinity", -std::numeric_limits<float>::infinity()},
     {"float.whole", 280.0f},
     {"text.empty", std::string()},
-    {"text.utf8", std::string("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e \xe2\x9c\x93")},
+    {"text.utf8", std::string("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+                              "e \xe2\x9c\x93")},
     {"text.embeddedNul", std::string("a\0b", 3)},
     {"text.quote", std::string("it's \"fine\"; DROP TABLE settings")},
     {"", 7},

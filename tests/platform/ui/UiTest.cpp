@@ -1,7 +1,7 @@
+#include "platform/ui/Ui.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/core/Scene.h"
 #include "platform/gui/Gui.h"
-#include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,12 @@ TEST_F(UiTest, CanvasScalesToFitAndAnchorsFollowTheWindow) {
     bar.sizeDelta.y = 40;
     bar.pivot = {0.5f, 0};
 
-    struct Case { int w, h; float scale; Rect corner; Rect bar; };
+    struct Case {
+        int w, h;
+        float scale;
+        Rect corner;
+        Rect bar;
+    };
     const Case cases[] = {
         {1280, 720, 1, {1170, 660, 100, 50}, {20, 0, 1240, 40}},
         {1920, 1080, 1.5f, {1755, 990, 150, 75}, {30, 0, 1860, 60}},
