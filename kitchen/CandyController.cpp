@@ -94,10 +94,7 @@ Routine CandyController::reactivate() {
 }
 
 void CandyController::playSfx(const AudioClipPtr& clip) {
-    auto* source = object().getComponent<AudioSource>();
-    if (!source) return;
-    source->clip = clip;
-    if (!source->isPlaying()) source->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
 }
 
 } // namespace ct

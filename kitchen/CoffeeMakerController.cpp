@@ -16,10 +16,7 @@ void CoffeeMakerController::show(bool working) {
 }
 
 void CoffeeMakerController::playSfx() {
-    auto* a = object().getComponent<AudioSource>();
-    if (!a) return;
-    a->clip = processSfx;
-    if (!a->isPlaying() && processSfx) a->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(processSfx);
 }
 
 } // namespace ct

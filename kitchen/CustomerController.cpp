@@ -401,10 +401,7 @@ Routine CustomerController::animate(Weak<SceneObject> go, float in, float out) {
 }
 
 void CustomerController::playSfx(const AudioClipPtr& clip) {
-    auto* a = object().getComponent<AudioSource>();
-    if (!a) return;
-    a->clip = clip;
-    if (!a->isPlaying() && clip) a->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
 }
 
 } // namespace ct

@@ -18,10 +18,7 @@ void GrillController::showLight(size_t index) {
 }
 
 void GrillController::playSfx(const AudioClipPtr& clip) {
-    auto* a = object().getComponent<AudioSource>();
-    if (!a) return;
-    a->clip = clip;
-    if (!a->isPlaying() && clip) a->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
 }
 
 } // namespace ct

@@ -122,10 +122,7 @@ Routine IngredientsController::reactivate() {
 }
 
 void IngredientsController::playSfx(const AudioClipPtr& clip) {
-    auto* source = object().getComponent<AudioSource>();
-    if (!source) return;
-    source->clip = clip;
-    if (!source->isPlaying()) source->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
 }
 
 } // namespace ct

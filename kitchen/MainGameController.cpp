@@ -235,10 +235,7 @@ void MainGameController::playSfx(const AudioClipPtr& clip) {
 }
 
 void MainGameController::playNormalSfx(const AudioClipPtr& clip) {
-    auto* a = object().getComponent<AudioSource>();
-    if (!a) return;
-    a->clip = clip;
-    if (!a->isPlaying() && clip) a->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
 }
 
 void MainGameController::tutorial() { startRoutine(waitinggg()); }

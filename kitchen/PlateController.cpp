@@ -87,10 +87,7 @@ void PlateController::setAlpha(float a) {
 }
 
 void PlateController::playSfx(const AudioClipPtr& clip) {
-    auto* source = object().getComponent<AudioSource>();
-    if (!source) return;
-    source->clip = clip;
-    if (!source->isPlaying()) source->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
 }
 
 } // namespace ct

@@ -6,10 +6,7 @@ namespace ct {
 
 void SfxPlayer::playSfx(int index) {
     if (index < 0 || index >= static_cast<int>(Sfx.size())) return;
-    auto* a = object().getComponent<AudioSource>();
-    if (!a) return;
-    a->clip = Sfx[static_cast<size_t>(index)];
-    if (!a->isPlaying() && a->clip) a->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(Sfx[static_cast<size_t>(index)]);
 }
 
 } // namespace ct

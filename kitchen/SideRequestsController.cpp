@@ -75,10 +75,7 @@ Routine SideRequestsController::reactivate() {
 }
 
 void SideRequestsController::playSfx(const AudioClipPtr& clip) {
-    auto* source = object().getComponent<AudioSource>();
-    if (!source) return;
-    source->clip = clip;
-    if (!source->isPlaying()) source->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
 }
 
 } // namespace ct

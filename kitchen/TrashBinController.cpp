@@ -28,10 +28,7 @@ void TrashBinController::updateDoorState(bool open) {
 }
 
 void TrashBinController::playSfx(const AudioClipPtr& clip) {
-    auto* source = object().getComponent<AudioSource>();
-    if (!source) return;
-    source->clip = clip;
-    if (!source->isPlaying()) source->play();
+    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
 }
 
 void TrashBinController::showMoneyLoss(const std::string& moneyTextTemplate, int loss) {

@@ -64,7 +64,10 @@ public:
     bool playOnAwake = false;
     bool mute = false;
 
-    void play();                                             // restarts the clip from its start
+    void play(); // restarts the clip from its start
+    // Makes `c` the source's clip and starts it only if nothing plays: the game's usual way of
+    // sounding an effect without cutting off the one before.
+    void playIfSilent(AudioClipPtr c);
     void playOneShot(AudioClipPtr c, float volumeScale = 1); // over whatever plays
     void stop();
     void pause();

@@ -18,6 +18,11 @@ void AudioSource::stopMain() {
     m_pausedAt = -1;
 }
 
+void AudioSource::playIfSilent(AudioClipPtr c) {
+    clip = std::move(c);
+    if (clip && !isPlaying()) play();
+}
+
 void AudioSource::play() {
     stopMain();
     if (!isActiveAndEnabled() || !clip || clip->samples().empty()) return;
