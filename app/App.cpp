@@ -12,6 +12,7 @@
 #include "platform/scene/SceneList.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/StoreService.h"
 #include "platform/ui/Ui.h"
 #include "scenes/GameScenes.h"
 
@@ -116,9 +117,10 @@ int runApp(const Options& o) {
     SettingsStore store(dataDir / "settings.db");
 
     Scene scene;
+    SceneList::of(scene); // end-of-frame order: a pending load is served before the commit
+    scene.service<StoreService>().attach(&store);
     gui::attach(scene);
     scene.log().setEcho(true);
-    scene.setStore(&store);
     scene.screen().width = o.windowWidth;
     scene.screen().height = o.windowHeight;
     scene.random().seed(o.seed ? *o.seed : std::random_device{}());
@@ -126,17 +128,17 @@ int runApp(const Options& o) {
     if (store.startupNotice()) scene.log().error(*store.startupNotice());
 
     registerGameScenes(scene);
-    if (scene.scenes().count() == 0) {
+    if (SceneList::of(scene).count() == 0) {
         printErr("the build list is empty");
         return 1;
     }
-    if (!run.scene.empty() && !scene.scenes().contains(run.scene)) {
+    if (!run.scene.empty() && !SceneList::of(scene).contains(run.scene)) {
         if (demo) run.scene.clear(), run.autoplay = false; // a build without the kitchen shows its first scene
     }
-    if (!run.scene.empty() && !scene.scenes().contains(run.scene)) {
+    if (!run.scene.empty() && !SceneList::of(scene).contains(run.scene)) {
         printErr("unknown scene \"" + run.scene + "\"; the build list has:");
-        for (int i = 0; i < scene.scenes().count(); ++i)
-            std::fprintf(stderr, "  %d %s\n", i, scene.scenes().nameAt(i).c_str());
+        for (int i = 0; i < SceneList::of(scene).count(); ++i)
+            std::fprintf(stderr, "  %d %s\n", i, SceneList::of(scene).nameAt(i).c_str());
         return 1;
     }
 
@@ -172,12 +174,12 @@ int runApp(const Options& o) {
         if (!audioError.empty()) scene.log().error(audio ? "Sound: " + audioError : "Sound is off: " + audioError);
     }
     FrameHost& host = *hostPtr;
-    scene.scenes().loadNow(scene.scenes().nameAt(0));
+    SceneList::of(scene).loadNow(SceneList::of(scene).nameAt(0));
     if (store.startupNotice()) showStoreNotice(scene, *store.startupNotice());
     host.frame();
-    if (!run.scene.empty() && scene.scenes().activeName() != run.scene) {
-        scene.scenes().load(run.scene);
-        for (int i = 0; i < 100 && scene.scenes().activeName() != run.scene; ++i) host.frame();
+    if (!run.scene.empty() && SceneList::of(scene).activeName() != run.scene) {
+        SceneList::of(scene).load(run.scene);
+        for (int i = 0; i < 100 && SceneList::of(scene).activeName() != run.scene; ++i) host.frame();
     }
 
     int status = 0;

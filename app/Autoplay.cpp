@@ -8,7 +8,7 @@
 namespace ct {
 
 bool startAutoplay(Scene& scene, std::string& error) {
-    const std::string& active = scene.scenes().activeName();
+    const std::string& active = SceneList::of(scene).activeName();
     if (active == "Game-tavo") {
         if (!scene.findObjectOfType<MainGameController>()) {
             error = "scene \"Game-tavo\" has no kitchen level controller to play against";

@@ -10,6 +10,7 @@
 #include "kitchen/ProductMover.h"
 #include "kitchen/SideRequestMover.h"
 #include "kitchen/SideRequestsController.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ Vec2 KitchenAutoplayer::screen(Vec3 world) const {
 }
 
 void KitchenAutoplayer::press(Vec2 p) {
-    Input& in = scene().input();
+    Input& in = Input::of(scene());
     m_pointer = p;
     in.mousePosition = p;
     in.mouseButtonDown(0);
@@ -147,7 +148,7 @@ void KitchenAutoplayer::press(Vec2 p) {
 }
 
 void KitchenAutoplayer::move(Vec2 p) {
-    Input& in = scene().input();
+    Input& in = Input::of(scene());
     // A finger that holds still reports no movement, so nothing is picked again under it.
     if (std::abs(p.x - m_pointer.x) < 0.5f && std::abs(p.y - m_pointer.y) < 0.5f) return;
     m_pointer = p;
@@ -156,7 +157,7 @@ void KitchenAutoplayer::move(Vec2 p) {
 }
 
 void KitchenAutoplayer::release() {
-    Input& in = scene().input();
+    Input& in = Input::of(scene());
     in.mouseButtonUp(0);
     in.touchUp(0, m_pointer);
     m_down = false;

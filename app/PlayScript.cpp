@@ -119,9 +119,9 @@ public:
             set(rest);
         } else if (cmd == "load") {
             if (rest.empty()) fail("load needs a scene name");
-            if (!m_scene.scenes().load(rest)) fail("scene \"" + rest + "\" is not in the build list");
-            for (int i = 0; i < 100 && m_scene.scenes().loadPending(); ++i) m_host.frame();
-            if (m_scene.scenes().activeName() != rest) fail("scene \"" + rest + "\" did not become active");
+            if (!SceneList::of(m_scene).load(rest)) fail("scene \"" + rest + "\" is not in the build list");
+            for (int i = 0; i < 100 && SceneList::of(m_scene).loadPending(); ++i) m_host.frame();
+            if (SceneList::of(m_scene).activeName() != rest) fail("scene \"" + rest + "\" did not become active");
         } else if (cmd == "expect") {
             expect(rest);
         } else {
@@ -167,7 +167,7 @@ private:
         auto [type, kv] = split(rest);
         auto [key, value] = split(kv);
         if (key.empty()) fail("set needs a type, a key and a value");
-        SettingsStore& s = m_scene.store();
+        SettingsStore& s = SettingsStore::of(m_scene);
         if (type == "int") {
             long v = 0;
             if (!toInt(value, v) || v < INT32_MIN || v > INT32_MAX) fail("\"" + value + "\" is not a 32-bit integer");
@@ -189,8 +189,8 @@ private:
             if (arg.empty()) fail("expect log needs a text");
             if (!m_scene.log().contains(arg, m_logStart)) fail("no log line contains \"" + arg + "\"");
         } else if (what == "scene") {
-            if (m_scene.scenes().activeName() != arg)
-                fail("active scene is \"" + m_scene.scenes().activeName() + "\", not \"" + arg + "\"");
+            if (SceneList::of(m_scene).activeName() != arg)
+                fail("active scene is \"" + SceneList::of(m_scene).activeName() + "\", not \"" + arg + "\"");
         } else if (what == "store") {
             expectStore(arg);
         } else if (what == "text") {
@@ -215,7 +215,7 @@ private:
     void expectStore(const std::string& arg) {
         auto [key, value] = split(arg);
         if (key.empty()) fail("expect store needs a key and a value");
-        SettingsStore& s = m_scene.store();
+        SettingsStore& s = SettingsStore::of(m_scene);
         if (!s.hasKey(key)) fail("store has no key \"" + key + "\"");
         SettingsStore::Type type = SettingsStore::Type::String;
         for (auto& [k, t] : s.keys())

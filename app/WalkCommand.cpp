@@ -25,10 +25,10 @@ bool walkPlayerTo(FrameHost& host, SceneObject& target, std::string& error) {
     Vec3 goal = target.transform().position();
     auto path = nav::findPath(scene, player->transform().position(), goal);
     if (!path) {
-        error = "walk needs a navigation mesh in scene \"" + scene.scenes().activeName() + "\"";
+        error = "walk needs a navigation mesh in scene \"" + SceneList::of(scene).activeName() + "\"";
         return false;
     }
-    Input& in = scene.input();
+    Input& in = Input::of(scene);
     double start = scene.time().unscaledTime;
     size_t corner = 0;
     float best = flatDistance(player->transform().position(), goal);

@@ -54,7 +54,7 @@ public:
         resetGameStatics();
         m_scene.random().seed(seed);
         registerGameScenes(m_scene);
-        SettingsStore& s = m_scene.store();
+        SettingsStore& s = SettingsStore::of(m_scene);
         if (career) {
             s.setString("gameMode", "CAREER");
             s.setInt("careerLevelID", 3);
@@ -63,7 +63,7 @@ public:
             s.setInt("careerPrize", 250);
             s.setInt("canUseCandy", 1);
         }
-        m_scene.scenes().loadNow("Game-tavo");
+        SceneList::of(m_scene).loadNow("Game-tavo");
         m_driver.frame();
     }
     ~Kitchen() { resetGameStatics(); }

@@ -4,6 +4,7 @@
 #include "kitchen/MainGameController.h"
 #include "kitchen/TextMeshController.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 
@@ -38,7 +39,7 @@ void CandyController::onUpdate() {
 }
 
 void CandyController::managePlayerDrag() {
-    auto start = IngredientsController::dragStartPoint(input());
+    auto start = IngredientsController::dragStartPoint(Input::of(scene()));
     if (!start) return;
     auto hit = physics::pickFromMainCamera(scene(), start->screen);
     if (!hit || !hit->object) return;

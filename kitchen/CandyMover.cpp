@@ -4,11 +4,12 @@
 #include "kitchen/CustomerController.h"
 #include "kitchen/IngredientsController.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 
 namespace ct {
 
 void CandyMover::onUpdate() {
-    const Input& in = input();
+    const Input& in = Input::of(scene());
     if (in.getMouseButton(0)) {
         if (canGetDragged) followInputPosition();
         return;

@@ -94,15 +94,15 @@ void CustomerController::Init() {
     customerName = fmt::format("Customer_{}", random().range(100, 10000));
     object().setName(customerName);
 
-    const int level = store().getInt("selected");
+    const int level = SettingsStore::of(scene()).getInt("selected");
     int choices = std::min<int>(kProductChoices, static_cast<int>(availableProducts.size()));
     if (insideWaiterLevel() && level == 1) {
         customerNeeds = 0;
     } else if (MainGameController::gameMode == "CAREER" && !insideWaiterLevel() &&
-               store().getInt("availableProducts") > 0) {
+               SettingsStore::of(scene()).getInt("availableProducts") > 0) {
         // A career level serves only its own products: "careerProduct_0".. hold their indices.
-        int n = store().getInt("availableProducts");
-        customerNeeds = store().getInt(fmt::format("careerProduct_{}", random().range(0, n)));
+        int n = SettingsStore::of(scene()).getInt("availableProducts");
+        customerNeeds = SettingsStore::of(scene()).getInt(fmt::format("careerProduct_{}", random().range(0, n)));
         customerNeeds = std::clamp(customerNeeds, 0, std::max(0, choices - 1));
     } else {
         customerNeeds = random().range(0, choices);
@@ -278,7 +278,7 @@ void CustomerController::orderIsCorrect() {
     if (WaiterLevelLink* w = scene().findObjectOfType<WaiterLevelLink>()) {
         w->check_counter += 1;
         log().info(std::to_string(w->check_counter));
-        int level = store().getInt("selected");
+        int level = SettingsStore::of(scene()).getInt("selected");
         if (level >= 1 && w->check_counter == MainGameController::customerQuota(level)) {
             m_returnPending = true;
             startRoutine(waiting());
@@ -304,7 +304,7 @@ Routine CustomerController::waiting() {
 int CustomerController::payment() const {
     int pay = productPrice + std::max(0, static_cast<int>(std::floor(currentCustomerPatience)));
     for (int i = 0; i < 3; ++i)
-        if (store().getInt(fmt::format("shopItem-{}", i + 1)) == 1) pay += kShopBonus[i];
+        if (SettingsStore::of(scene()).getInt(fmt::format("shopItem-{}", i + 1)) == 1) pay += kShopBonus[i];
     return pay;
 }
 

@@ -31,7 +31,7 @@ bool IngredientsController::picks(const SceneObject& picker, std::string_view ta
 }
 
 bool IngredientsController::dragStartPick(const SceneObject& picker, std::string_view tag) {
-    auto start = dragStartPoint(picker.scene().input());
+    auto start = dragStartPoint(Input::of(picker.scene()));
     return start && picks(picker, tag, start->screen);
 }
 
@@ -42,7 +42,7 @@ bool IngredientsController::pointerReleased(const Input& input) {
 std::optional<Vec3> IngredientsController::pointerFollowPosition(Scene& scene) {
     Camera* cam = Camera::main(scene);
     if (!cam) return std::nullopt;
-    Vec2 mouse = scene.input().mousePosition;
+    Vec2 mouse = Input::of(scene).mousePosition;
     Ray ray = cam->screenPointToRay(mouse);
     Vec3 p;
     float t = std::abs(ray.direction.z) > 1e-6f ? (kDragDepth - ray.origin.z) / ray.direction.z : -1.0f;
@@ -61,11 +61,11 @@ void IngredientsController::onCreated() {
 
 void IngredientsController::onUpdate() {
     managePlayerDrag();
-    if (pointerReleased(input())) itemIsInHand = false;
+    if (pointerReleased(Input::of(scene()))) itemIsInHand = false;
 }
 
 void IngredientsController::managePlayerDrag() {
-    auto start = dragStartPoint(input());
+    auto start = dragStartPoint(Input::of(scene()));
     if (!start) return;
     // Any mouse press that gets here hides the tutorial panel, whatever the ray hits.
     if (start->byMouse)

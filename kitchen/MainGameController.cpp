@@ -78,9 +78,10 @@ void MainGameController::Init() {
     availableSeatForCustomers.assign(seatPositions.size(), true);
 
     for (size_t i = 0; i < additionalItems.size(); ++i)
-        setShown(additionalItems[i], store().getInt(fmt::format("shopItem-{}", i + 1)) == 1);
+        setShown(additionalItems[i], SettingsStore::of(scene()).getInt(fmt::format("shopItem-{}", i + 1)) == 1);
 
-    gameMode = store().hasKey("gameMode") ? store().getString("gameMode") : std::string("FREEPLAY");
+    gameMode = SettingsStore::of(scene()).hasKey("gameMode") ? SettingsStore::of(scene()).getString("gameMode")
+                                                             : std::string("FREEPLAY");
     // A waiter level needs every one of its orders: a career goal must not end its kitchen.
     if (insideWaiterLevel) gameMode = "FREEPLAY";
 
@@ -89,9 +90,9 @@ void MainGameController::Init() {
         requiredBalance = freeplayGoalBallance;
         canUseCandy = true;
     } else if (gameMode == "CAREER") {
-        requiredBalance = store().getInt("careerGoalBallance");
-        availableTime = store().getInt("careerAvailableTime");
-        canUseCandy = store().getInt("canUseCandy") == 1;
+        requiredBalance = SettingsStore::of(scene()).getInt("careerGoalBallance");
+        availableTime = SettingsStore::of(scene()).getInt("careerAvailableTime");
+        canUseCandy = SettingsStore::of(scene()).getInt("canUseCandy") == 1;
     }
 }
 
@@ -141,7 +142,8 @@ Routine MainGameController::reactiveCustomerCreation() {
     log().info(std::to_string(counter));
     co_await waitSeconds(delay);
     // Outside a waiter level customers keep coming; inside, the level's orders are the quota.
-    if (!insideWaiterLevel || counter < customerQuota(store().getInt("selected"))) canCreateNewCustomer = true;
+    if (!insideWaiterLevel || counter < customerQuota(SettingsStore::of(scene()).getInt("selected")))
+        canCreateNewCustomer = true;
 }
 
 void MainGameController::manageClock() {
@@ -175,7 +177,8 @@ void MainGameController::manageGuiTexts() {
 Routine MainGameController::checkGameWinState() {
     if (gameMode == "CAREER" && gameTime >= 1 && totalMoneyMade >= requiredBalance) {
         saveCareerProgress();
-        store().setInt("PlayerMoney", store().getInt("PlayerMoney") + store().getInt("careerPrize"));
+        SettingsStore::of(scene()).setInt("PlayerMoney", SettingsStore::of(scene()).getInt("PlayerMoney") +
+                                                             SettingsStore::of(scene()).getInt("careerPrize"));
         log().info("Wow, You beat the level! :)");
         gameIsFinished = true;
         setShown(endGamePlane, true);
@@ -183,8 +186,8 @@ Routine MainGameController::checkGameWinState() {
             if (auto* r = s->getComponent<MeshRenderer>(); r && !endGameTextures.empty())
                 r->material.mainTexture = endGameTextures[0];
         playNormalSfx(winSfx);
-        store().setFloat(fmt::format("Level-{}", store().getInt("careerLevelID")),
-                         static_cast<float>(time().timeSinceLevelLoad));
+        SettingsStore::of(scene()).setFloat(fmt::format("Level-{}", SettingsStore::of(scene()).getInt("careerLevelID")),
+                                            static_cast<float>(time().timeSinceLevelLoad));
         setShown(nextButton, true);
     } else if (gameMode == "CAREER" && gameTime <= 0) {
         // In the last second the level can no longer be won; once the clock reaches 00 : 00 it
@@ -226,8 +229,9 @@ Routine MainGameController::processGameFinish() {
 }
 
 void MainGameController::saveCareerProgress() {
-    int advance = store().getInt("userLevelAdvance");
-    if (advance < store().getInt("careerLevelID")) store().setInt("userLevelAdvance", advance + 1);
+    int advance = SettingsStore::of(scene()).getInt("userLevelAdvance");
+    if (advance < SettingsStore::of(scene()).getInt("careerLevelID"))
+        SettingsStore::of(scene()).setInt("userLevelAdvance", advance + 1);
 }
 
 void MainGameController::playSfx(const AudioClipPtr& clip) {
@@ -242,13 +246,13 @@ void MainGameController::tutorial() { startRoutine(waitinggg()); }
 
 Routine MainGameController::waitinggg() {
     co_await waitSeconds(0.5);
-    int s = store().getInt("t_mode");
+    int s = SettingsStore::of(scene()).getInt("t_mode");
     if (s >= 1 && s <= 5) {
         setShown(tutorialpanel, true);
         if (SceneObject* h = hand.get())
             if (auto* anim = h->getComponent<Animation>()) anim->play(std::to_string(s));
-        store().setInt("t_mode", s + 1);
-        store().save();
+        SettingsStore::of(scene()).setInt("t_mode", s + 1);
+        SettingsStore::of(scene()).save();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "kitchen/MainGameController.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneList.h"
 
@@ -15,10 +16,10 @@ void PauseManager::onCreated() {
 
 void PauseManager::onUpdate() {
     touchManager();
-    if (input().getKeyDown(Key::P) || input().getKeyUp(Key::Escape)) toggle();
-    if (input().getKeyDown(Key::R)) {
+    if (Input::of(scene()).getKeyDown(Key::P) || Input::of(scene()).getKeyUp(Key::Escape)) toggle();
+    if (Input::of(scene()).getKeyDown(Key::R)) {
         restoreBeforeLeaving();
-        scene().scenes().reload();
+        SceneList::of(scene()).reload();
     }
 }
 
@@ -38,8 +39,8 @@ void PauseManager::toggle() {
 }
 
 void PauseManager::touchManager() {
-    if (!input().getMouseButtonUp(0)) return;
-    auto hit = physics::pickFromMainCamera(scene(), input().mousePosition);
+    if (!Input::of(scene()).getMouseButtonUp(0)) return;
+    auto hit = physics::pickFromMainCamera(scene(), Input::of(scene()).mousePosition);
     if (!hit || !hit->object) return;
     const std::string& name = hit->object->name();
     if (name == "PauseBtn") {
@@ -48,19 +49,19 @@ void PauseManager::touchManager() {
         toggle();
     } else if (name == "Btn-Restart") {
         UnPauseGame();
-        scene().scenes().reload();
+        SceneList::of(scene()).reload();
     } else if (name == "Btn-Menu") {
         UnPauseGame();
-        scene().scenes().load("Menu-tavo");
+        SceneList::of(scene()).load("Menu-tavo");
     } else if (name == "End-Next") {
         restoreBeforeLeaving();
-        scene().scenes().load("LevelSelection-tavo");
+        SceneList::of(scene()).load("LevelSelection-tavo");
     } else if (name == "End-Menu") {
         restoreBeforeLeaving();
-        scene().scenes().load("Menu-tavo");
+        SceneList::of(scene()).load("Menu-tavo");
     } else if (name == "End-Restart") {
         restoreBeforeLeaving();
-        scene().scenes().reload();
+        SceneList::of(scene()).reload();
     }
 }
 

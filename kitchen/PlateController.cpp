@@ -5,6 +5,7 @@
 #include "kitchen/MainGameController.h"
 #include "kitchen/TrashBinController.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/Render.h"
 
 namespace ct {
@@ -26,7 +27,7 @@ Routine PlateController::createDeliveryPackage() {
     while (canDeliverOrder && MainGameController::deliveryQueueItems > 0) {
         if (auto p = IngredientsController::pointerFollowPosition(scene())) transform().setPosition(*p);
         setAlpha(0.5f);
-        if (!IngredientsController::pointerReleased(input())) {
+        if (!IngredientsController::pointerReleased(Input::of(scene()))) {
             co_await nextFrame();
             continue;
         }

@@ -5,6 +5,7 @@
 #include "kitchen/MainGameController.h"
 #include "kitchen/TrashBinController.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 
 #include <limits>
@@ -66,7 +67,7 @@ void ProductMover::attachTo(SceneObject& parent) {
 }
 
 void ProductMover::onUpdate() {
-    const Input& in = input();
+    const Input& in = Input::of(scene());
     if (in.getMouseButton(0) && canGetDragged) followInputPosition();
 
     if (IngredientsController::pointerReleased(in) && !isFinished) {
@@ -209,7 +210,7 @@ Routine ProductMover::followInputTimeIndependent() {
     // dispensers have already cleared itemIsInHand.
     while (IngredientsController::itemIsInHand || is(target, serverPlate)) {
         followInputPosition();
-        if (IngredientsController::pointerReleased(input())) {
+        if (IngredientsController::pointerReleased(Input::of(scene()))) {
             SceneObject* plate = target.get();
             if (plate && distanceTo(plate, transform()) <= kDropRadius) {
                 log().infof("Landed on Plate in: {}", static_cast<float>(time().time));
@@ -246,7 +247,7 @@ Routine ProductMover::discardIngredient() {
         float d = distanceTo(bin, transform());
         auto* binController = bin ? bin->getComponent<TrashBinController>() : nullptr;
         if (binController) binController->updateDoorState(d <= kDropRadius);
-        if (IngredientsController::pointerReleased(input())) {
+        if (IngredientsController::pointerReleased(Input::of(scene()))) {
             if (binController && d <= kDropRadius) {
                 binController->playSfx(binController->deleteSfx);
                 MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;

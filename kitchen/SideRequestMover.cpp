@@ -5,6 +5,7 @@
 #include "kitchen/IngredientsController.h"
 #include "kitchen/SideRequestsController.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 
 #include <limits>
@@ -51,7 +52,7 @@ void SideRequestMover::onCreated() {
 }
 
 void SideRequestMover::onUpdate() {
-    const Input& in = input();
+    const Input& in = Input::of(scene());
     if (in.getMouseButton(0) && canGetDragged) followInputPosition();
 
     const bool released = IngredientsController::pointerReleased(in);
@@ -155,7 +156,7 @@ Routine SideRequestMover::followInputTimeIndependent() {
         object().setTag("deliverySideRequest");
         SideRequestsController::canDeliverSideRequest = true;
         followInputPosition();
-        if (!IngredientsController::pointerReleased(input())) {
+        if (!IngredientsController::pointerReleased(Input::of(scene()))) {
             co_await nextFrame();
             continue;
         }

@@ -16,7 +16,7 @@
 namespace ct {
 
 void registerGameScenes(Scene& scene) {
-    SceneList& list = scene.scenes();
+    SceneList& list = SceneList::of(scene);
     list.add("Game_loading1", buildBootScene);
     list.add("Game-tavo", buildGameTavoScene);
     registerKitchenTemplates(scene);

@@ -11,7 +11,7 @@ void UserDataManager::onCreated() { m_live = claimSingleton(*this, instance); }
 
 void UserDataManager::onStarted() {
     if (!m_live) return;
-    SettingsStore& s = store();
+    SettingsStore& s = SettingsStore::of(scene());
     // Each block tests only its own marker, so either can be restored alone.
     if (!s.hasKey("LevelStatus")) {
         s.setInt("level1", 0);

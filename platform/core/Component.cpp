@@ -76,8 +76,6 @@ bool Component::isInvoking() const {
 
 Log& Component::log() const { return scene().log(); }
 Random& Component::random() const { return scene().random(); }
-Input& Component::input() const { return scene().input(); }
-SettingsStore& Component::store() const { return scene().store(); }
 const Time& Component::time() const { return scene().time(); }
 
 } // namespace ct

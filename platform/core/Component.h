@@ -27,8 +27,6 @@ class Collider;
 class Collider2D;
 class Log;
 class Random;
-class Input;
-class SettingsStore;
 struct Time;
 
 class Component {
@@ -67,8 +65,6 @@ public:
     // Shortcuts into the scene's services.
     Log& log() const;
     Random& random() const;
-    Input& input() const;
-    SettingsStore& store() const;
     const Time& time() const;
 
     uint32_t handleSlot() const { return m_slot; }

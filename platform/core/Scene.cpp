@@ -1,8 +1,5 @@
 #include "platform/core/Scene.h"
 
-#include "platform/scene/SceneList.h"
-#include "platform/store/SettingsStore.h"
-
 #include <algorithm>
 #include <cassert>
 
@@ -45,7 +42,7 @@ bool advance(Routine::Handle h, const Time& t, const bool& killed) {
 }
 } // namespace
 
-Scene::Scene() : m_scenes(std::make_unique<SceneList>(*this)) {}
+Scene::Scene() = default;
 
 Scene::~Scene() {
     // Every object gets its disabled and destroyed hooks, as at quit; services go last.
@@ -58,14 +55,6 @@ Scene::~Scene() {
     m_objects.clear();
     m_serviceOrder.clear();
     m_services.clear();
-}
-
-SettingsStore& Scene::store() {
-    if (!m_store) {
-        if (!m_ownStore) m_ownStore = std::make_unique<SettingsStore>();
-        m_store = m_ownStore.get();
-    }
-    return *m_store;
 }
 
 // --- objects ---
@@ -466,9 +455,7 @@ void Scene::step(float realDt) {
     walk(m_lateUpdate, [](Component& c) { c.onLateUpdate(); });
     walk(m_gui, [](Component& c) { c.onGUI(); });
     flushDestroyed();
-    m_scenes->servePending();
     for (size_t i = 0; i < m_serviceOrder.size(); ++i) m_serviceOrder[i]->onEndOfFrame();
-    if (m_store && m_store->isDirty()) m_store->save();
 }
 
 void Scene::unloadAllButKept() {
@@ -494,7 +481,7 @@ void Scene::notifyApplicationPause(bool paused) {
     for (SceneObject* o : objects)
         for (size_t i = 0; i < o->m_components.size(); ++i)
             if (Component& c = *o->m_components[i]; c.m_live) c.onApplicationPause(paused);
-    if (paused && m_store && m_store->isDirty()) m_store->save();
+    for (size_t i = 0; i < m_serviceOrder.size(); ++i) m_serviceOrder[i]->onApplicationPause(paused);
 }
 
 void Scene::notifyApplicationQuit() {
@@ -502,7 +489,7 @@ void Scene::notifyApplicationQuit() {
     for (SceneObject* o : objects)
         for (size_t i = 0; i < o->m_components.size(); ++i)
             if (Component& c = *o->m_components[i]; c.m_live) c.onApplicationQuit();
-    if (m_store && m_store->isDirty()) m_store->save();
+    for (size_t i = 0; i < m_serviceOrder.size(); ++i) m_serviceOrder[i]->onApplicationQuit();
 }
 
 } // namespace ct

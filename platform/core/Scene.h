@@ -2,8 +2,10 @@
 // The scene holds every live object: those of the active scene and those kept across loads.
 // One frame (step) runs, in this order: trigger notifications (services), start of components
 // not yet started, per-frame steps, timed routines, delayed calls, late per-frame steps, GUI
-// passes, the destroy flush, a pending scene load, end-of-frame services (the settings store
-// commits what the frame wrote). Input is sampled by the backend before, drawing happens after.
+// passes, the destroy flush, end-of-frame services in the order they were made (the app makes the
+// scene list first, so a pending load is served, then the settings store, which commits what the
+// frame wrote). Input is sampled by the backend before, drawing happens after. The core knows no
+// service by name: input, the scene list and the store live in their own libraries.
 // Objects and components are visited in creation order, so every order is fixed.
 // destroy() marks an object: it gets no more hooks and lookups skip it; the flush at the end of
 // the frame runs disabled and destroyed hooks, children first, and frees it. Objects built inside
@@ -13,7 +15,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
 
 #include <functional>
 #include <map>
@@ -25,9 +26,6 @@
 
 namespace ct {
 
-class SettingsStore;
-class SceneList;
-
 // A scene-wide service (physics world, audio mixer, ...), made on first use by scene.service<T>().
 class Service {
 public:
@@ -36,6 +34,9 @@ public:
     virtual void onEndOfFrame() {}
     virtual void onSceneLoaded() {}
     virtual void onObjectFreed(SceneObject&) {}
+    // After every component heard the same notification.
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationQuit() {}
 };
 
 using TemplateFactory = std::function<void(SceneObject& root)>;
@@ -113,13 +114,9 @@ public:
     // --- services ---
     Log& log() { return m_log; }
     Random& random() { return m_random; }
-    Input& input() { return m_input; }
     Screen& screen() { return m_screen; }
     const Clock& clock() const { return m_clock ? *m_clock : m_systemClock; }
     void setClock(const Clock* clock) { m_clock = clock; } // borrowed; nullptr: the system clock
-    SettingsStore& store();
-    void setStore(SettingsStore* store) { m_store = store; }
-    SceneList& scenes() { return *m_scenes; }
     template <class T>
     T& service() {
         size_t id = serviceId<T>();
@@ -136,7 +133,7 @@ public:
         return id < m_services.size() ? static_cast<T*>(m_services[id].get()) : nullptr;
     }
 
-    // Called by SceneList when it replaces the active scene.
+    // Called by the scene list when it replaces the active scene.
     void unloadAllButKept();
     void afterSceneLoaded(std::string_view name);
     // Called by components when their enabled state or phases change.
@@ -190,13 +187,9 @@ private:
     Time m_time;
     Log m_log;
     Random m_random;
-    Input m_input;
     Screen m_screen;
     Clock m_systemClock;
     const Clock* m_clock = nullptr;
-    SettingsStore* m_store = nullptr;
-    std::unique_ptr<SettingsStore> m_ownStore;
-    std::unique_ptr<SceneList> m_scenes;
 
     std::vector<std::unique_ptr<SceneObject>> m_objects; // owned, creation order
     std::vector<SceneObject*> m_marked;                  // waiting for the flush

@@ -1,5 +1,6 @@
 #include "platform/gui/Gui.h"
 
+#include "platform/input/Input.h"
 #include "platform/text/Text.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ void GuiLayer::onTriggerPhase() {
         m_releaseAt.reset();
         m_pressAt.reset();
     }
-    Input& in = m_scene.input();
+    Input& in = Input::of(m_scene);
     const Touch* t = in.touchCount() > 0 ? &in.getTouch(0) : nullptr;
     m_pointer = t ? t->position : in.mousePosition;
     bool tEnded = t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);

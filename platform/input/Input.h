@@ -2,6 +2,7 @@
 // Input state of the current frame, written by the backend (window events or a play script) before
 // the frame runs. Screen positions are pixels with the origin at the lower-left corner.
 #include "platform/core/Math.h"
+#include "platform/core/Scene.h"
 
 #include <array>
 #include <optional>
@@ -22,8 +23,13 @@ struct Touch {
 enum class Key { Escape, P, R, W, A, S, D, Up, Down, Left, Right, Space, Return, F11, Count };
 std::optional<Key> keyFromName(std::string_view name);
 
-class Input {
+// The scene's input service: Input::of(scene).
+class Input final : public Service {
 public:
+    Input() = default;
+    explicit Input(Scene&) {}
+    static Input& of(Scene& scene) { return scene.service<Input>(); }
+
     int touchCount() const { return static_cast<int>(touches.size()); }
     const Touch& getTouch(int i) const { return touches.at(static_cast<size_t>(i)); }
     bool getMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown[static_cast<size_t>(b)]; }

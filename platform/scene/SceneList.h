@@ -4,6 +4,7 @@
 // builder runs, and every live component hears onSceneLoaded. A background load reports done
 // through its AsyncOperation once the new scene is in place.
 #include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
 
 #include <functional>
 #include <memory>
@@ -14,12 +15,13 @@
 
 namespace ct {
 
-class Scene;
-
-class SceneList {
+// The scene's build list, a service: SceneList::of(scene). Its end-of-frame hook serves a pending
+// load, so the app makes it before any other service with an end-of-frame hook.
+class SceneList final : public Service {
 public:
     using Builder = std::function<void(Scene&)>;
     explicit SceneList(Scene& scene) : m_scene(scene) {}
+    static SceneList& of(Scene& scene) { return scene.service<SceneList>(); }
 
     void add(std::string name, Builder builder);
     int count() const { return static_cast<int>(m_entries.size()); }
@@ -39,8 +41,8 @@ public:
     const std::string& activeName() const { return m_activeName; }
     int activeIndex() const { return m_activeIndex; }
     bool loadPending() const { return m_pending.has_value(); }
-    // Called by the frame loop at the end of each frame.
     void servePending();
+    void onEndOfFrame() override { servePending(); }
 
 private:
     struct Entry {

@@ -23,9 +23,14 @@
 
 namespace ct {
 
+class Scene;
+
 class SettingsStore {
 public:
     enum class Type { Int, Float, String };
+
+    // The scene's store (see StoreService): memory-only until the app attaches a file store.
+    static SettingsStore& of(Scene& scene);
 
     // In memory only: save() succeeds and writes nothing.
     SettingsStore();

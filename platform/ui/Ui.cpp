@@ -1,5 +1,6 @@
 #include "platform/ui/Ui.h"
 
+#include "platform/input/Input.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -399,7 +400,7 @@ Graphic* EventSystem::hit(Vec2 p) const {
 
 void EventSystem::onTriggerPhase() {
     if (!enabled) return;
-    Input& in = m_scene.input();
+    Input& in = Input::of(m_scene);
     const Touch* t = in.touchCount() > 0 ? &in.getTouch(0) : nullptr;
     Vec2 pos = t ? t->position : in.mousePosition;
     bool tEnded = t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);

@@ -16,7 +16,7 @@ namespace {
 class AxisWalker final : public Component {
 protected:
     void onUpdate() override {
-        Vec2 a = input().axes();
+        Vec2 a = Input::of(scene()).axes();
         if (auto* mover = object().getComponent<CharacterMover>())
             mover->move(Vec3{a.x, 0, a.y} * (3.0f * time().deltaTime));
     }
@@ -59,7 +59,7 @@ TEST(WalkCommandTest, WalksAroundATableToTheTarget) {
     Vec3 p = waiter.transform().position();
     EXPECT_NEAR(p.x, 4, 0.4);
     EXPECT_NEAR(p.z, 0, 0.4);
-    EXPECT_EQ(s.input().virtualAxes, (Vec2{})) << "the stick is let go at the end";
+    EXPECT_EQ(Input::of(s).virtualAxes, (Vec2{})) << "the stick is let go at the end";
 }
 
 TEST(WalkCommandTest, FailsClearlyWithoutAPlayerOrANavigationMesh) {

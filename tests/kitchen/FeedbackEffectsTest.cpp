@@ -243,7 +243,7 @@ TEST(PauseManagerTest, MenuAndRestartRestoreTimeBeforeLeaving) {
     t.tap("Btn-Restart");
     EXPECT_EQ(t.ts.scene().timeScale(), 1.0f);
     EXPECT_EQ(globalVolume(t.ts.scene()), 1.0f);
-    EXPECT_EQ(t.ts.scene().scenes().activeName(), "Game-tavo");
+    EXPECT_EQ(SceneList::of(t.ts.scene()).activeName(), "Game-tavo");
     EXPECT_LT(t.ts.scene().time().timeSinceLevelLoad, 0.1); // reloaded
 }
 

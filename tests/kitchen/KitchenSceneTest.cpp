@@ -25,7 +25,7 @@ TEST(KitchenSceneTest, EveryTappableObjectIsTheFirstHitUnderItsScreenPoint) {
         ts.scene().screen().width = shape.w;
         ts.scene().screen().height = shape.h;
         ts.load("Game-tavo");
-        ASSERT_EQ(ts.scene().scenes().activeName(), "Game-tavo");
+        ASSERT_EQ(SceneList::of(ts.scene()).activeName(), "Game-tavo");
         Camera* cam = Camera::main(ts.scene());
         ASSERT_NE(cam, nullptr);
         EXPECT_TRUE(cam->orthographic);

@@ -10,7 +10,7 @@ namespace {
 using test::TestScene;
 
 void launch(TestScene& t) {
-    t.scene().scenes().loadNow("Game_loading1");
+    SceneList::of(t.scene()).loadNow("Game_loading1");
     t.step();
 }
 
@@ -76,7 +76,7 @@ TEST(UserDataManagerTest, ASecondCopyRemovesItselfAndChangesNothing) {
     UserDataManager* first = UserDataManager::instance.get();
     t.store().deleteKey("LevelStatus"); // a live copy would rewrite the locks if it ran again
     t.store().setInt("level2", 0);
-    t.scene().scenes().load("Game_loading1");
+    SceneList::of(t.scene()).load("Game_loading1");
     t.step(3);
     EXPECT_EQ(UserDataManager::instance.get(), first);
     EXPECT_EQ(t.scene().findObjectsOfType<UserDataManager>().size(), 1u);

@@ -9,6 +9,8 @@ TestScene::TestScene(bool withGameScenes, uint64_t seed) : m_scene(std::make_uni
     resetGameStatics();
     m_scene->random().seed(seed);
     m_scene->setClock(&m_clock);
+    SceneList::of(*m_scene); // end-of-frame order: a pending load is served before the commit
+    SettingsStore::of(*m_scene);
     gui::attach(*m_scene);
     if (withGameScenes) registerGameScenes(*m_scene);
 }
@@ -19,8 +21,8 @@ TestScene::~TestScene() {
 }
 
 void TestScene::load(std::string_view name) {
-    if (!m_scene->scenes().load(name)) return;
-    for (int i = 0; i < 10 && m_scene->scenes().loadPending(); ++i) step();
+    if (!SceneList::of(*m_scene).load(name)) return;
+    for (int i = 0; i < 10 && SceneList::of(*m_scene).loadPending(); ++i) step();
 }
 
 void TestScene::drag(Vec2 from, Vec2 to, int settleFrames) {

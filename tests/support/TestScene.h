@@ -22,7 +22,7 @@ public:
 
     Scene& scene() { return *m_scene; }
     HeadlessDriver& driver() { return m_driver; }
-    SettingsStore& store() { return m_scene->store(); }
+    SettingsStore& store() { return SettingsStore::of(*m_scene); }
     Log& log() { return m_scene->log(); }
     // Starts at 2026-06-01 12:00:00 UTC; game code reads it through scene().clock().
     ManualClock& clock() { return m_clock; }

@@ -1,10 +1,11 @@
 #include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/input/Input.h"
 
 namespace ct {
 
 void HeadlessDriver::frame() {
     m_scene.step(m_dt);
-    m_scene.input().beginFrame(); // edges of this frame end here; new input is for the next one
+    Input::of(m_scene).beginFrame(); // edges of this frame end here; new input is for the next one
 }
 
 void HeadlessDriver::runSeconds(double seconds) {
@@ -14,7 +15,7 @@ void HeadlessDriver::runSeconds(double seconds) {
 }
 
 void HeadlessDriver::press(Vec2 screen) {
-    Input& in = m_scene.input();
+    Input& in = Input::of(m_scene);
     m_pointer = screen;
     in.mousePosition = screen;
     in.mouseButtonDown(0);
@@ -23,14 +24,14 @@ void HeadlessDriver::press(Vec2 screen) {
 }
 
 void HeadlessDriver::move(Vec2 screen) {
-    Input& in = m_scene.input();
+    Input& in = Input::of(m_scene);
     m_pointer = screen;
     in.mousePosition = screen;
     if (m_down) in.touchMove(0, screen);
 }
 
 void HeadlessDriver::release() {
-    Input& in = m_scene.input();
+    Input& in = Input::of(m_scene);
     in.mouseButtonUp(0);
     in.touchUp(0, m_pointer);
     m_down = false;

@@ -3,6 +3,7 @@
 // a play script or a test gives it. The pointer is mouse button 0 and touch 0 at once, as on a
 // phone; positions are screen pixels with the origin at the lower-left corner.
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 
 namespace ct {
 
@@ -22,8 +23,8 @@ public:
     void release();
     bool pointerDown() const { return m_down; }
     Vec2 pointer() const { return m_pointer; }
-    void keyDown(Key k) { m_scene.input().pressKey(k); }
-    void keyUp(Key k) { m_scene.input().releaseKey(k); }
+    void keyDown(Key k) { Input::of(m_scene).pressKey(k); }
+    void keyUp(Key k) { Input::of(m_scene).releaseKey(k); }
 
     float dt() const { return m_dt; }
     void setDt(float dt) { m_dt = dt; }

@@ -2,6 +2,7 @@
 
 #include "platform/app/App.h"
 #include "platform/gui/Gui.h"
+#include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Ui.h"
 
@@ -147,8 +148,8 @@ struct SdlBackend::Impl {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
         if (ww > 0 && wh > 0) {
-            scene->store().setInt(kKeyWidth, ww);
-            scene->store().setInt(kKeyHeight, wh);
+            SettingsStore::of(*scene).setInt(kKeyWidth, ww);
+            SettingsStore::of(*scene).setInt(kKeyHeight, wh);
         }
     }
 
@@ -165,7 +166,7 @@ struct SdlBackend::Impl {
             return;
         }
         isFullscreen = on;
-        if (config.remember) scene->store().setInt(kKeyFullscreen, on ? 1 : 0);
+        if (config.remember) SettingsStore::of(*scene).setInt(kKeyFullscreen, on ? 1 : 0);
         updateSize();
     }
 
@@ -183,7 +184,7 @@ struct SdlBackend::Impl {
     }
 
     void handle(const SDL_Event& e) {
-        Input& in = scene->input();
+        Input& in = Input::of(*scene);
         switch (e.type) {
         case SDL_QUIT: quit = true; break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -306,7 +307,7 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
     m->videoUp = true;
     if (!onRealDisplay()) return fail("no display to open a window on (is DISPLAY set?)");
 
-    SettingsStore& store = scene.store();
+    SettingsStore& store = SettingsStore::of(scene);
     int w = config.width, h = config.height;
     if (w <= 0 || h <= 0) {
         w = store.getInt(kKeyWidth, 1280);
@@ -456,7 +457,7 @@ void SdlBackend::present() {
     // A frame the renderer skipped (the same picture) leaves the window showing the last one.
     if (m->swapDue) SDL_GL_SwapWindow(m->window);
     m->swapDue = false;
-    m->scene->input().beginFrame();
+    Input::of(*m->scene).beginFrame();
 }
 
 float SdlBackend::pace() {

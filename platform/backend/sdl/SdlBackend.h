@@ -2,7 +2,7 @@
 // Runs a scene in a desktop window: SDL2 for the window, input and app events, OpenGL through
 // GlRenderer for drawing. The app's loop is
 //     open(scene, config); while (pollEvents()) { scene.step(dt); render(); present(); dt = pace(); }
-// Input: pollEvents() feeds this frame's events into scene.input(); present() ends the frame's
+// Input: pollEvents() feeds this frame's events into Input::of(scene); present() ends the frame's
 // input (its down/up edges clear, as the headless driver clears them after each step), so input
 // a play script writes between frames is seen by the next step. The pointer is mouse button 0
 // and touch 0 at once, as on a phone: a real touch drives the mouse too, and SDL's mouse events

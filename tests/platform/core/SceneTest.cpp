@@ -221,36 +221,36 @@ TEST(SceneTest, ScenesLoadWithKeptObjectsAndTheSingletonPattern) {
     TestScene t;
     Scene& s = t.scene();
     Journal j;
-    s.scenes().add("First", [&j](Scene& sc) {
+    SceneList::of(s).add("First", [&j](Scene& sc) {
         sc.createObject("Manager").addComponent<Single>(&j);
         sc.createObject("Floor");
     });
-    s.scenes().add("Second", [](Scene& sc) { sc.createObject("Menu"); });
-    s.scenes().loadNow("First");
+    SceneList::of(s).add("Second", [](Scene& sc) { sc.createObject("Menu"); });
+    SceneList::of(s).loadNow("First");
     t.step();
     EXPECT_EQ(j, (Journal{"live", "started"}));
-    ASSERT_TRUE(s.scenes().load("Second"));
+    ASSERT_TRUE(SceneList::of(s).load("Second"));
     EXPECT_NE(s.find("Floor"), nullptr) << "loads take effect at the end of the frame";
     t.step();
-    EXPECT_EQ(s.scenes().activeName(), "Second");
-    EXPECT_EQ(s.scenes().activeIndex(), 1);
+    EXPECT_EQ(SceneList::of(s).activeName(), "Second");
+    EXPECT_EQ(SceneList::of(s).activeIndex(), 1);
     EXPECT_EQ(s.find("Floor"), nullptr);
     EXPECT_NE(s.find("Menu"), nullptr);
     EXPECT_NE(s.find("Manager"), nullptr) << "the singleton is kept across loads";
 
     j.clear();
-    ASSERT_TRUE(s.scenes().load(0));
+    ASSERT_TRUE(SceneList::of(s).load(0));
     t.step(2);
     EXPECT_EQ(j, (Journal{"removed"})) << "the copy in the reloaded scene removes itself before its first frame";
     int managers = 0;
     for (auto* o : s.allObjects()) managers += o->name() == "Manager";
     EXPECT_EQ(managers, 1);
 
-    auto op = s.scenes().loadInBackground("Second");
+    auto op = SceneList::of(s).loadInBackground("Second");
     EXPECT_FALSE(op->isDone());
     t.step();
     EXPECT_TRUE(op->isDone());
-    EXPECT_FALSE(s.scenes().load("Missing"));
+    EXPECT_FALSE(SceneList::of(s).load("Missing"));
     EXPECT_TRUE(s.log().contains("Scene \"Missing\" is not in the build list"));
     Single::instance.reset();
 }

@@ -133,7 +133,7 @@ TEST(NavigationTest, AgentSteersToTheNextCornerAndCanWalkThere) {
 TEST(NavigationTest, MeshIsBuiltAtLoadAndRebuiltWhenMarkersChange) {
     TestScene t;
     Scene& s = t.scene();
-    s.scenes().add("Room", buildRoom);
+    SceneList::of(s).add("Room", buildRoom);
     t.load("Room");
     NavMesh& mesh = s.service<NavMesh>();
     EXPECT_TRUE(mesh.isBuilt());

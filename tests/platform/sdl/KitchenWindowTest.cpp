@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         if (!displayUp()) GTEST_SKIP() << whyNoDisplay();
         ts.load("Game-tavo");
-        ASSERT_EQ(ts.scene().scenes().activeName(), "Game-tavo");
+        ASSERT_EQ(SceneList::of(ts.scene()).activeName(), "Game-tavo");
         std::string error;
         ASSERT_TRUE(backend.open(ts.scene(), windowConfig(), &error)) << error;
         backend.pollEvents();

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Render.h"
@@ -279,7 +280,7 @@ TEST_F(SdlBackendTest, ClickAsSdlEventsReachesTheButtonOnce) {
     Vec2 centre = *ui::screenCenterOf(button->object());
     pushButton(centre, true);
     frame();
-    EXPECT_TRUE(scene.input().getMouseButton(0));
+    EXPECT_TRUE(Input::of(scene).getMouseButton(0));
     pushButton(centre, false);
     frame();
     EXPECT_EQ(clicks, 1);
@@ -289,7 +290,7 @@ TEST_F(SdlBackendTest, ClickAsSdlEventsReachesTheButtonOnce) {
     pushButton(centre, false);
     frame();
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(scene.input().getMouseButton(0));
+    EXPECT_TRUE(Input::of(scene).getMouseButton(0));
     frame();
     EXPECT_EQ(clicks, 2);
 
@@ -298,9 +299,9 @@ TEST_F(SdlBackendTest, ClickAsSdlEventsReachesTheButtonOnce) {
     pushFinger(centre, SDL_FINGERDOWN, 7);
     pushButton(centre, true, SDL_TOUCH_MOUSEID);
     backend.pollEvents();
-    ASSERT_EQ(scene.input().touchCount(), 1);
-    EXPECT_EQ(scene.input().getTouch(0).phase, TouchPhase::Began);
-    EXPECT_TRUE(scene.input().getMouseButtonDown(0));
+    ASSERT_EQ(Input::of(scene).touchCount(), 1);
+    EXPECT_EQ(Input::of(scene).getTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::of(scene).getMouseButtonDown(0));
     scene.step(0.02f);
     backend.present();
     pushFinger(centre, SDL_FINGERUP, 7);
@@ -308,7 +309,7 @@ TEST_F(SdlBackendTest, ClickAsSdlEventsReachesTheButtonOnce) {
     frame();
     EXPECT_EQ(clicks, 3);
     frame();
-    EXPECT_EQ(scene.input().touchCount(), 0);
+    EXPECT_EQ(Input::of(scene).touchCount(), 0);
     EXPECT_EQ(clicks, 3);
 }
 
@@ -331,15 +332,15 @@ TEST_F(SdlBackendTest, SliderDragThroughSdlEventsChangesItsValue) {
 }
 
 TEST_F(SdlBackendTest, WindowStateIsRememberedAndFocusPausesTheApp) {
-    EXPECT_FALSE(scene.store().hasKey("window.width")) << "the opening size is not a change";
+    EXPECT_FALSE(SettingsStore::of(scene).hasKey("window.width")) << "the opening size is not a change";
     backend.resize(1024, 600);
     for (int i = 0; i < 50 && scene.screen().width != 1024; ++i) frame();
     EXPECT_EQ(scene.screen().width, 1024);
     EXPECT_EQ(scene.screen().height, 600);
     EXPECT_FLOAT_EQ(canvas()->scaleFactor(), 0.8f) << "fits the width: 1024 / 1280";
     backend.close();
-    EXPECT_EQ(scene.store().getInt("window.width"), 1024);
-    EXPECT_EQ(scene.store().getInt("window.height"), 600);
+    EXPECT_EQ(SettingsStore::of(scene).getInt("window.width"), 1024);
+    EXPECT_EQ(SettingsStore::of(scene).getInt("window.height"), 600);
     std::string error;
     ASSERT_TRUE(backend.open(scene, WindowConfig{}, &error)) << error;
     EXPECT_EQ(scene.screen().width, 1024) << "the remembered size";
@@ -357,19 +358,19 @@ TEST_F(SdlBackendTest, WindowStateIsRememberedAndFocusPausesTheApp) {
     // Escape is the back key; F11 switches fullscreen and remembers it.
     pushKey(SDL_SCANCODE_ESCAPE, true);
     backend.pollEvents();
-    EXPECT_TRUE(scene.input().getKeyDown(Key::Escape));
+    EXPECT_TRUE(Input::of(scene).getKeyDown(Key::Escape));
     scene.step(0.02f);
     backend.present();
     pushKey(SDL_SCANCODE_ESCAPE, false);
     pushKey(SDL_SCANCODE_F11, true);
     frame();
     EXPECT_TRUE(backend.fullscreen());
-    EXPECT_EQ(scene.store().getInt("window.fullscreen"), 1);
+    EXPECT_EQ(SettingsStore::of(scene).getInt("window.fullscreen"), 1);
     pushKey(SDL_SCANCODE_F11, false);
     pushKey(SDL_SCANCODE_F11, true);
     frame();
     EXPECT_FALSE(backend.fullscreen());
-    EXPECT_EQ(scene.store().getInt("window.fullscreen"), 0);
+    EXPECT_EQ(SettingsStore::of(scene).getInt("window.fullscreen"), 0);
 
     // A quit request ends the loop.
     Application::of(scene).quit();
