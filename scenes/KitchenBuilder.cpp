@@ -208,23 +208,6 @@ void buildProduct(SceneObject& root, const Product& p) {
     }
 }
 
-void buildSideItem(SceneObject& root, bool soda) {
-    // Shown turned (0, 180, 0) and squashed flat in z; a glass or a mug seen from the front.
-    if (soda) {
-        part(root, "Cup", MeshKind::Cylinder, flat(Color::rgb(0xe63946)), {0, 0, 0}, {0.5f, 0.7f, 0.5f});
-        part(root, "Band", MeshKind::Cylinder, flat(Color::white()), {0, 0.05f, -0.01f}, {0.52f, 0.14f, 0.52f});
-        part(root, "Lid", MeshKind::Cylinder, flat(Color::rgb(0xf1faee)), {0, 0.38f, 0}, {0.56f, 0.06f, 0.56f});
-        part(root, "Straw", MeshKind::Box, flat(Color::rgb(0x1d3557)), {0.08f, 0.6f, 0}, {0.06f, 0.45f, 0.06f},
-             {0, 0, -12});
-    } else {
-        part(root, "Mug", MeshKind::Cylinder, flat(Color::rgb(0xf4f1de)), {0, 0, 0}, {0.55f, 0.55f, 0.55f});
-        part(root, "Handle", MeshKind::Box, flat(Color::rgb(0xf4f1de)), {0.34f, 0.02f, 0}, {0.16f, 0.3f, 0.1f});
-        part(root, "CoffeeTop", MeshKind::Cylinder, flat(Color::rgb(0x5b3a29)), {0, 0.26f, -0.01f},
-             {0.5f, 0.05f, 0.5f});
-        part(root, "Steam", MeshKind::Sphere, flat(Color(1, 1, 1, 0.6f)), {0, 0.5f, 0}, {0.18f, 0.3f, 0.1f});
-    }
-}
-
 // --- customers ---
 
 struct Look {
@@ -546,8 +529,6 @@ SceneObject& buildKitchen(Scene& scene, SceneObject* parent, bool insideWaiterLe
 void registerKitchenTemplates(Scene& scene) {
     registerStationTemplates(scene);
     for (const Product& p : kProducts) scene.addTemplate(p.name, [p](SceneObject& root) { buildProduct(root, p); });
-    scene.addTemplate("Soda", [](SceneObject& root) { buildSideItem(root, true); });
-    scene.addTemplate("Coffee", [](SceneObject& root) { buildSideItem(root, false); });
     for (const Look& l : kLooks) scene.addTemplate(l.name, [l](SceneObject& root) { buildCustomer(root, l); });
     scene.addTemplate(kMoneyTextTemplate, [](SceneObject& root) {
         root.transform().localScale = {0.2f, 0.2f, 1};

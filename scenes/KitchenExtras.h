@@ -12,8 +12,7 @@ inline constexpr const char* kCoffeeTemplate = "Coffee";
 inline constexpr const char* kCandyTemplate = "Candy";
 
 // Registers "Soda" (a ready item), "Coffee" (a raw item, processed in the coffee maker) and
-// "Candy": each a look built of meshes, a box collider and its mover component. Replaces any
-// earlier template of the same name, so call it after the kitchen's other templates.
+// "Candy": each a look built of meshes, a box collider and its mover component.
 void registerExtrasTemplates(Scene& scene);
 // Puts the stations' components on the kitchen built under `kitchenRoot`, found there by name:
 // "SideDispenser-1" (ready "Soda") and "SideDispenser-2" (raw "Coffee") get a

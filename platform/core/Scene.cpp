@@ -71,8 +71,13 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     return ref;
 }
 
-void Scene::addTemplate(std::string name, TemplateFactory factory) {
-    m_templates[std::move(name)] = std::move(factory);
+bool Scene::addTemplate(std::string name, TemplateFactory factory) {
+    if (m_templates.contains(name)) {
+        m_log.errorf("Object template \"{}\" is registered already: the second registration is ignored", name);
+        return false;
+    }
+    m_templates.emplace(std::move(name), std::move(factory));
+    return true;
 }
 
 bool Scene::hasTemplate(std::string_view name) const { return m_templates.find(name) != m_templates.end(); }

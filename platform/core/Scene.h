@@ -62,7 +62,9 @@ public:
     // world position and rotation.
     SceneObject* spawn(std::string_view templateName, SceneObject* parent = nullptr);
     SceneObject* spawn(std::string_view templateName, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
-    void addTemplate(std::string name, TemplateFactory factory);
+    // Registers a template under a name not yet taken. A second registration of a name is refused:
+    // the first factory stays, the error names the template, and the answer is false.
+    bool addTemplate(std::string name, TemplateFactory factory);
     bool hasTemplate(std::string_view name) const;
     void destroy(SceneObject& obj);
     void destroy(SceneObject* obj) {
