@@ -1,13 +1,10 @@
 #include "scenes/KitchenBuilder.h"
 
-#include "kitchen/CoffeeMakerController.h"
 #include "kitchen/CustomerController.h"
-#include "kitchen/GrillController.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/PauseManager.h"
 #include "kitchen/ProductManager.h"
 #include "kitchen/TextMeshController.h"
-#include "kitchen/TextureScroller.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
@@ -19,6 +16,7 @@
 #include "scenes/SceneParts.h"
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <memory>
 
@@ -33,133 +31,29 @@ constexpr float kViewHalfWidth = 8.4f;
 // dimming has no gaps and no tap reaches the kitchen past their edges.
 constexpr Vec3 kBackdropSize{200, 100, 0.1f};
 
-using parts::part;
-
-// --- looks ---
-
-Material flat(Color c, bool unlit = false) {
-    Material m;
-    m.color = c;
-    m.unlit = unlit;
-    return m;
-}
-
-// A white material over a one-colour texture: what the kitchen tints (material colour) then
-// multiplies the look instead of replacing it.
-Material tintable(const std::string& name, Color c) {
-    Material m;
-    m.name = name;
-    m.mainTexture = Texture::solid(c, name);
-    return m;
-}
-
-Material glowing(Color c) {
-    Material m = flat(c);
-    m.emission = c;
-    return m;
-}
-
-// Horizontal bands, for textures that scroll upward (the coffee stream) or just read as stripes.
-TexturePtr stripes(Color a, Color b, int bands, const std::string& name) {
-    constexpr int kSize = 32;
-    std::vector<uint8_t> px(kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            Color c = ((y * bands / kSize) % 2 == 0) ? a : b;
-            uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
-            p[0] = static_cast<uint8_t>(c.r * 255);
-            p[1] = static_cast<uint8_t>(c.g * 255);
-            p[2] = static_cast<uint8_t>(c.b * 255);
-            p[3] = 255;
-        }
-    return std::make_shared<Texture>(kSize, kSize, std::move(px), name);
-}
+using namespace parts;
 
 // The end panel's pictures: a gold star on green for a won level, a red cross for a time-out.
 TexturePtr endPicture(bool won) {
     constexpr int kSize = 64;
-    std::vector<uint8_t> px(kSize * kSize * 4);
     Color bg = won ? Color::rgb(0x2e8b57) : Color::rgb(0x5a1f1f);
     Color fg = won ? Color::rgb(0xffd23f) : Color::rgb(0xff4d4d);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
-            bool inside = false;
-            if (won) {
-                // Five-pointed star: radius swings between 0.38 and 0.9 with the angle.
-                float r = std::sqrt(u * u + v * v), a = std::atan2(v, u) - kPi / 2;
-                float k = std::fabs(std::fmod(a * 5 / (2 * kPi) + 100.0f, 1.0f) - 0.5f) * 2;
-                inside = r < 0.38f + 0.52f * k * k;
-            } else {
-                inside = (std::fabs(u - v) < 0.22f || std::fabs(u + v) < 0.22f) && std::fabs(u) < 0.75f;
-            }
-            Color c = inside ? fg : bg;
-            uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
-            p[0] = static_cast<uint8_t>(c.r * 255);
-            p[1] = static_cast<uint8_t>(c.g * 255);
-            p[2] = static_cast<uint8_t>(c.b * 255);
-            p[3] = 255;
+    return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [=](int x, int y) {
+        float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
+        bool inside = false;
+        if (won) {
+            // Five-pointed star: radius swings between 0.38 and 0.9 with the angle.
+            float r = std::sqrt(u * u + v * v), a = std::atan2(v, u) - kPi / 2;
+            float k = std::fabs(std::fmod(a * 5 / (2 * kPi) + 100.0f, 1.0f) - 0.5f) * 2;
+            inside = r < 0.38f + 0.52f * k * k;
+        } else {
+            inside = (std::fabs(u - v) < 0.22f || std::fabs(u + v) < 0.22f) && std::fabs(u) < 0.75f;
         }
-    return std::make_shared<Texture>(kSize, kSize, std::move(px), won ? "EndGame-won" : "EndGame-timeout");
-}
-
-// --- building blocks ---
-
-SceneObject& node(Scene& scene, SceneObject* parent, const std::string& name, Vec3 pos, Vec3 scale = Vec3::one()) {
-    SceneObject& o = scene.createObject(name, parent);
-    o.transform().localPosition = pos;
-    o.transform().localScale = scale;
-    return o;
-}
-
-TextMesh& label(SceneObject& parent, const std::string& name, const std::string& text, Vec3 offset, float size,
-                Color color = Color::white(), TextAnchor anchor = TextAnchor::MiddleCenter) {
-    SceneObject& o = parent.scene().createObject(name, &parent);
-    Vec3 ps = parent.transform().lossyScale();
-    o.transform().localPosition = {offset.x / ps.x, offset.y / ps.y, offset.z / ps.z};
-    o.transform().localScale = {1 / ps.x, 1 / ps.y, 1 / ps.z};
-    auto& t = o.addComponent<TextMesh>();
-    t.text = text;
-    t.characterSize = size;
-    t.color = color;
-    t.anchor = anchor;
-    t.outline = Color(0, 0, 0, 0.8f);
-    return t;
-}
-
-BoxCollider& boxCollider(SceneObject& o, Vec3 worldSize, Vec3 worldCenter = {}) {
-    auto& c = o.addComponent<BoxCollider>();
-    Vec3 s = o.transform().lossyScale();
-    c.size = {worldSize.x / s.x, worldSize.y / s.y, worldSize.z / s.z};
-    c.center = {worldCenter.x / s.x, worldCenter.y / s.y, worldCenter.z / s.z};
-    return c;
-}
-
-// A box button with its label; the object carries the name the pause manager acts on.
-SceneObject& button(Scene& scene, SceneObject* parent, const std::string& name, const std::string& text, Vec3 pos,
-                    Vec2 size, Color color) {
-    SceneObject& b = node(scene, parent, name, pos, {size.x, size.y, 0.2f});
-    b.addComponent<MeshRenderer>(MeshKind::Box, flat(color, true));
-    b.addComponent<BoxCollider>();
-    label(b, name + "-label", text, {0, 0, -0.15f}, 0.06f);
-    return b;
+        return inside ? fg : bg;
+    });
 }
 
 // --- scene content: ingredients and products ---
-
-struct Ingredient {
-    const char* name;
-    Color color;
-    float width, height; // of a layer in a product picture, world units
-};
-const std::array<Ingredient, 6> kIngredients{{
-    {"BottomBun", Color::rgb(0xd69a45), 1.00f, 0.16f},
-    {"Patty", Color::rgb(0x7b4a2c), 0.94f, 0.15f},
-    {"Cheese", Color::rgb(0xf4cf2f), 1.06f, 0.06f},
-    {"Lettuce", Color::rgb(0x5bb83a), 1.10f, 0.07f},
-    {"Tomato", Color::rgb(0xd9352b), 0.90f, 0.08f},
-    {"TopBun", Color::rgb(0xeab25a), 1.00f, 0.26f},
-}};
 
 struct Product {
     const char* name;
@@ -189,11 +83,11 @@ void buildProduct(SceneObject& root, const Product& p) {
 
     constexpr Vec3 kShown{0.18f, 0.1f, 0.13f};
     float total = 0;
-    for (int id : p.ids) total += kIngredients[static_cast<size_t>(id - 1)].height;
+    for (int id : p.ids) total += kIngredientLooks[static_cast<size_t>(id - 1)].height;
     float y = -total / 2;
     int layer = 0;
     for (int id : p.ids) {
-        const Ingredient& ing = kIngredients[static_cast<size_t>(id - 1)];
+        const IngredientLook& ing = kIngredientLooks[static_cast<size_t>(id - 1)];
         float mid = y + ing.height / 2;
         y += ing.height;
         SceneObject& o = root.scene().createObject(std::string(ing.name) + "-layer", &root);
@@ -203,7 +97,7 @@ void buildProduct(SceneObject& root, const Product& p) {
         o.transform().localScale = {ing.width / kShown.x, (dome ? ing.height * 1.6f : ing.height) / kShown.z,
                                     0.3f / kShown.y};
         o.transform().setLocalEulerAngles({90, 0, 0});
-        o.addComponent<MeshRenderer>(dome ? MeshKind::Sphere : MeshKind::Cylinder, flat(ing.color));
+        o.addComponent<MeshRenderer>(dome ? MeshKind::Sphere : MeshKind::Cylinder, flat(ing.cooked));
         ++layer;
     }
 }
@@ -293,16 +187,8 @@ void buildCustomer(SceneObject& root, const Look& look) {
 
 // --- kitchen objects ---
 
-SceneObject& box(Scene& scene, SceneObject* parent, const std::string& name, Vec3 pos, Vec3 size, Material mat,
-                 MeshKind mesh = MeshKind::Box) {
-    SceneObject& o = node(scene, parent, name, pos, size);
-    o.addComponent<MeshRenderer>(mesh, std::move(mat));
-    return o;
-}
-
 void buildRoom(Scene& scene, SceneObject& k) {
-    SceneObject& wall =
-        box(scene, &k, "BackWall", {2.5f, 1.9f, 3.0f}, {19, 7, 0.1f}, flat(Color::white()), MeshKind::Box);
+    SceneObject& wall = box(scene, &k, "BackWall", {2.5f, 1.9f, 3.0f}, {19, 7, 0.1f}, flat(Color::white()));
     wall.getComponent<MeshRenderer>()->material.mainTexture =
         stripes(Color::rgb(0xf6e3c5), Color::rgb(0xefd3a8), 12, "wallpaper");
     wall.getComponent<MeshRenderer>()->material.mainTextureScale = {6, 1};
@@ -313,96 +199,8 @@ void buildRoom(Scene& scene, SceneObject& k) {
     box(scene, &k, "Worktop", {2.5f, -3.1f, 0.4f}, {19, 4.2f, 0.1f}, flat(Color::rgb(0x9fb8ad)));
 }
 
-void buildStations(Scene& scene, SceneObject& k) {
-    // Dispensers: a crate with the ingredient on its front and a label.
-    for (int id = 1; id <= 6; ++id) {
-        const Ingredient& ing = kIngredients[static_cast<size_t>(id - 1)];
-        SceneObject& d = box(scene, &k, "Dispenser-" + std::to_string(id), {-4.6f + 1.6f * (id - 1), -3.85f, -0.5f},
-                             {1.35f, 1.05f, 0.5f}, flat(Color::rgb(0x6d4c41)));
-        boxCollider(d, {1.35f, 1.05f, 0.5f});
-        part(d, "Dispenser-" + std::to_string(id) + "-picture", MeshKind::Cylinder,
-             flat(id == 2 ? Color::rgb(0xe58c8c) : ing.color), {0, 0.12f, -0.3f}, {1.0f, 0.32f, 0.1f}, {90, 0, 0});
-        label(d, "Dispenser-" + std::to_string(id) + "-label", ing.name, {0, -0.3f, -0.3f}, 0.04f);
-    }
-
-    SceneObject& plate = box(scene, &k, "ServerPlate", {0.6f, -1.95f, -0.5f}, {2.0f, 0.22f, 0.15f},
-                             tintable("plate", Color::rgb(0xf8f9fa)), MeshKind::Sphere);
-    // The pick box covers the whole stack and reaches nearer than the pieces on it.
-    boxCollider(plate, {2.0f, 2.2f, 2.2f}, {0, 0.95f, -1.0f});
-    part(plate, "PlateFoot", MeshKind::Cylinder, flat(Color::rgb(0x9aa5b1)), {0, -0.12f, 0.02f}, {1.1f, 0.08f, 0.1f});
-
-    SceneObject& grill =
-        box(scene, &k, "Grill", {-3.8f, -1.95f, -0.5f}, {1.8f, 1.0f, 0.6f}, tintable("grill", Color::rgb(0x3a3a3a)));
-    boxCollider(grill, {1.8f, 1.0f, 0.6f});
-    for (int i = 0; i < 4; ++i)
-        part(grill, "GrillBar-" + std::to_string(i), MeshKind::Box, flat(Color::rgb(0x111111)),
-             {-0.6f + 0.4f * i, 0.3f, -0.32f}, {0.08f, 0.3f, 0.02f});
-    SceneObject& grillLight = part(grill, "GrillLight", MeshKind::Sphere, glowing(Color::rgb(0x7a4a1a)),
-                                   {0.7f, -0.3f, -0.32f}, {0.22f, 0.22f, 0.05f});
-    label(grill, "Grill-label", "GRILL", {-0.2f, -0.3f, -0.33f}, 0.04f);
-    grill.addComponent<AudioSource>();
-    auto& gc = grill.addComponent<GrillController>();
-    gc.lightGO = &grillLight;
-    gc.statusMat = {glowing(Color::rgb(0x7a4a1a)), glowing(Color::rgb(0x3cff6e)), glowing(Color::rgb(0xff2a1a))};
-    gc.frySfx = builtinClip("sizzle");
-    gc.readySfx = builtinClip("ding");
-    gc.overburnSfx = builtinClip("burn");
-
-    SceneObject& bin =
-        box(scene, &k, "TrashBin", {9.6f, -2.75f, -0.5f}, {1.1f, 1.4f, 0.6f}, tintable("bin", Color::white()));
-    label(bin, "TrashBin-label", "TRASH", {0, -0.2f, -0.32f}, 0.035f);
-
-    // A shallow body: a cup in the machine stands 0.1 in front of its centre and must not be
-    // drawn inside the box. The pick box keeps the full depth.
-    SceneObject& coffee = box(scene, &k, "CoffeeMaker", {5.2f, -1.75f, -0.5f}, {1.3f, 1.7f, 0.2f},
-                              tintable("coffeeMaker", Color::rgb(0x6c757d)));
-    coffee.setTag("coffeeMaker");
-    boxCollider(coffee, {1.3f, 1.7f, 0.6f});
-    part(coffee, "Spout", MeshKind::Box, flat(Color::rgb(0x212529)), {0, 0.45f, -0.35f}, {0.5f, 0.15f, 0.1f});
-    SceneObject& pour =
-        part(coffee, "CoffeePour", MeshKind::Box, flat(Color::white(), true), {0, 0.05f, -0.36f}, {0.1f, 0.65f, 0.02f});
-    {
-        auto& m = pour.getComponent<MeshRenderer>()->material;
-        m.mainTexture = stripes(Color::rgb(0x4a2c1a), Color::rgb(0x7b4a2c), 6, "coffee-stream");
-    }
-    pour.addComponent<TextureScroller>().damper = 1.5f;
-    part(coffee, "CupStand", MeshKind::Box, flat(Color::rgb(0x212529)), {0, -0.55f, -0.35f}, {0.9f, 0.08f, 0.1f});
-    SceneObject& coffeeLight = part(coffee, "CoffeeLight", MeshKind::Sphere, glowing(Color::rgb(0x555555)),
-                                    {0.45f, 0.7f, -0.32f}, {0.16f, 0.16f, 0.05f});
-    coffee.addComponent<AudioSource>();
-    auto& cm = coffee.addComponent<CoffeeMakerController>();
-    cm.lightGO = &coffeeLight;
-    cm.pourGO = &pour;
-    cm.statusMat = {glowing(Color::rgb(0x555555)), glowing(Color::rgb(0xffb000))};
-    cm.processSfx = builtinClip("sizzle");
-
-    const std::array<const char*, 2> sideNames{"SODA", "COFFEE"};
-    const std::array<Color, 2> sideColors{Color::rgb(0xe63946), Color::rgb(0x5b3a29)};
-    for (int i = 0; i < 2; ++i) {
-        SceneObject& s = box(scene, &k, "SideDispenser-" + std::to_string(i + 1), {5.0f + 1.5f * i, -3.85f, -0.5f},
-                             {1.3f, 1.05f, 0.5f}, flat(sideColors[static_cast<size_t>(i)]));
-        s.setTag("sideRequest");
-        boxCollider(s, {1.3f, 1.05f, 0.5f});
-        label(s, "SideDispenser-" + std::to_string(i + 1) + "-label", sideNames[static_cast<size_t>(i)], {0, 0, -0.3f},
-              0.04f);
-    }
-
-    SceneObject& jar = box(scene, &k, "CandyJar", {7.6f, -1.8f, -0.5f}, {1.0f, 1.2f, 0.6f},
-                           flat(Color(0.8f, 0.95f, 1.0f, 0.45f)), MeshKind::Sphere);
-    jar.setTag("candy");
-    boxCollider(jar, {1.0f, 1.2f, 0.6f});
-    const std::array<Color, 4> candy{Color::rgb(0xff006e), Color::rgb(0xffbe0b), Color::rgb(0x3a86ff),
-                                     Color::rgb(0x8338ec)};
-    for (int i = 0; i < 4; ++i)
-        part(jar, "Candy-" + std::to_string(i), MeshKind::Sphere, flat(candy[static_cast<size_t>(i)]),
-             {-0.24f + 0.16f * i, -0.2f + 0.12f * (i % 2), -0.1f}, {0.2f, 0.2f, 0.2f});
-    part(jar, "JarLid", MeshKind::Cylinder, flat(Color::rgb(0xd62828)), {0, 0.62f, 0}, {0.7f, 0.12f, 0.5f});
-
-    SceneObject& more =
-        button(scene, &k, "BuyMoreCandy", "+ CANDY", {8.0f, -3.85f, -0.6f}, {1.3f, 0.6f}, Color::rgb(0xff006e));
-    more.setTag("buyMoreCandy");
-
-    // Bought upgrades, shown by the controller: a plant, a radio and a neon sign.
+// Bought upgrades, shown by the level controller: a plant, a radio and a neon sign. In shop order.
+std::vector<Weak<SceneObject>> buildUpgrades(Scene& scene, SceneObject& k) {
     SceneObject& u1 = node(scene, &k, "Upgrade-1", {-3.9f, 0.85f, 0.05f});
     part(u1, "Pot", MeshKind::Cylinder, flat(Color::rgb(0xbc6c25)), {0, 0, 0}, {0.4f, 0.35f, 0.4f});
     part(u1, "Leaves", MeshKind::Sphere, flat(Color::rgb(0x2d6a4f)), {0, 0.4f, 0}, {0.6f, 0.6f, 0.4f});
@@ -412,32 +210,51 @@ void buildStations(Scene& scene, SceneObject& k) {
     SceneObject& u3 = node(scene, &k, "Upgrade-3", {-1.2f, 1.45f, 2.8f});
     part(u3, "Neon", MeshKind::Box, glowing(Color::rgb(0xff4d9d)), {0, 0, 0}, {1.4f, 0.5f, 0.05f});
     label(u3, "Neon-label", "OPEN", {0, 0, -0.05f}, 0.05f);
+    return {&u1, &u2, &u3};
 }
 
-void buildHud(Scene& scene, SceneObject& k) {
+// What the level controller shows its state on; filled by the builders of the HUD, the end panel
+// and the tutorial, in that order.
+struct LevelDisplay {
+    SceneObject* moneyText = nullptr;
+    SceneObject* missionText = nullptr;
+    SceneObject* timeText = nullptr;
+    SceneObject* endGamePlane = nullptr;
+    SceneObject* endGameStatus = nullptr;
+    SceneObject* nextButton = nullptr;
+    SceneObject* tutorialPanel = nullptr;
+    SceneObject* hand = nullptr;
+};
+
+void buildHud(Scene& scene, SceneObject& k, LevelDisplay& shown) {
     // A bar along the top, above the customers' bubbles.
     SceneObject& hud = node(scene, &k, "Hud", {0, 0, -2});
     box(scene, &hud, "HudBar", {2.5f, 4.62f, 0.1f}, {19, 0.8f, 0.05f}, flat(Color(0.15f, 0.1f, 0.08f, 0.85f), true));
-    label(hud, "MoneyLabel", "MONEY", {-5.4f, 4.62f, 0}, 0.035f, Color::rgb(0xffe8a3), TextAnchor::MiddleLeft);
-    label(hud, "MoneyText", "$0", {-4.3f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft);
-    label(hud, "MissionLabel", "GOAL", {-1.2f, 4.62f, 0}, 0.035f, Color::rgb(0xffe8a3), TextAnchor::MiddleLeft);
-    label(hud, "MissionText", "$0", {-0.3f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft);
-    label(hud, "TimeLabel", "TIME", {4.6f, 4.62f, 0}, 0.035f, Color::rgb(0xffe8a3), TextAnchor::MiddleLeft);
-    label(hud, "TimeText", "00 : 00", {5.5f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft);
+    const Color caption = Color::rgb(0xffe8a3);
+    label(hud, "MoneyLabel", "MONEY", {-5.4f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
+    shown.moneyText =
+        &label(hud, "MoneyText", "$0", {-4.3f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
+    label(hud, "MissionLabel", "GOAL", {-1.2f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
+    shown.missionText =
+        &label(hud, "MissionText", "$0", {-0.3f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
+    label(hud, "TimeLabel", "TIME", {4.6f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
+    shown.timeText =
+        &label(hud, "TimeText", "00 : 00", {5.5f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
 }
 
-void buildEndPanel(Scene& scene, SceneObject& k) {
+void buildEndPanel(Scene& scene, SceneObject& k, LevelDisplay& shown) {
     SceneObject& plane = node(scene, &k, "EndGamePlane", {2.5f, 0, -4});
     SceneObject& back =
         box(scene, &plane, "EndGameBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.55f), true));
     boxCollider(back, kBackdropSize); // swallows taps meant for the kitchen behind it
     box(scene, &plane, "EndGameCard", {0, 0.3f, 0.3f}, {7, 5.4f, 0.1f}, flat(Color::rgb(0xfff3d6), true));
-    box(scene, &plane, "EndGameStatus", {0, 1.1f, 0.1f}, {2.6f, 2.6f, 0.05f}, flat(Color::white(), true),
-        MeshKind::Quad);
-    button(scene, &plane, "End-Menu", "MENU", {-2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x457b9d));
-    button(scene, &plane, "End-Restart", "AGAIN", {0, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0xe76f51));
-    button(scene, &plane, "End-Next", "NEXT", {2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x2a9d8f));
+    shown.endGameStatus = &box(scene, &plane, "EndGameStatus", {0, 1.1f, 0.1f}, {2.6f, 2.6f, 0.05f},
+                               flat(Color::white(), true), MeshKind::Quad);
+    button(plane, "End-Menu", "MENU", {-2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x457b9d));
+    button(plane, "End-Restart", "AGAIN", {0, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0xe76f51));
+    shown.nextButton = &button(plane, "End-Next", "NEXT", {2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x2a9d8f));
     plane.setActive(false);
+    shown.endGamePlane = &plane;
 }
 
 AnimationClipPtr handClip(const std::string& name, Vec2 from, Vec2 to) {
@@ -452,7 +269,7 @@ AnimationClipPtr handClip(const std::string& name, Vec2 from, Vec2 to) {
     return clip;
 }
 
-void buildTutorial(Scene& scene, SceneObject& k) {
+void buildTutorial(Scene& scene, SceneObject& k, LevelDisplay& shown) {
     SceneObject& panel = node(scene, &k, "TutorialPanel", {0, 0, -3});
     box(scene, &panel, "TutorialBanner", {2.5f, -4.72f, 0.1f}, {12, 0.5f, 0.05f},
         flat(Color(0.1f, 0.1f, 0.2f, 0.75f), true));
@@ -470,11 +287,57 @@ void buildTutorial(Scene& scene, SceneObject& k) {
     anim.addClip(handClip("4", plate, seat));
     anim.addClip(handClip("5", plate, bin));
     panel.setActive(false);
+    shown.tutorialPanel = &panel;
+    shown.hand = &hand;
 }
 
-SceneObject* child(SceneObject& root, std::string_view name) {
-    Transform* t = root.transform().find(name);
-    return t ? &t->object() : nullptr;
+void buildGameController(Scene& scene, SceneObject& k, bool insideWaiterLevel, std::vector<Weak<SceneObject>> upgrades,
+                         const LevelDisplay& shown) {
+    SceneObject& obj = node(scene, &k, "GameController", {0, 0, 0});
+    obj.setTag("GameController");
+    obj.addComponent<AudioSource>();
+    auto& gc = obj.addComponent<MainGameController>();
+    gc.insideWaiterLevel = insideWaiterLevel;
+    gc.customers = kCustomerTemplates;
+    gc.seatPositions = {{-2.2f, 0.8f, 0.2f}, {1.2f, 0.8f, 0.2f}, {4.6f, 0.8f, 0.2f}, {8.0f, 0.8f, 0.2f}};
+    gc.additionalItems = std::move(upgrades);
+    gc.endGamePlane = shown.endGamePlane;
+    gc.endGameStatus = shown.endGameStatus;
+    gc.endGameTextures = {endPicture(true), endPicture(false)};
+    gc.nextButton = shown.nextButton;
+    gc.moneyText = shown.moneyText;
+    gc.missionText = shown.missionText;
+    gc.timeText = shown.timeText;
+    gc.timeEndSfx = builtinClip("tick");
+    gc.winSfx = builtinClip("win");
+    gc.loseSfx = builtinClip("lose");
+    gc.tutorialpanel = shown.tutorialPanel;
+    gc.hand = shown.hand;
+}
+
+void buildPauseMenu(Scene& scene, SceneObject& k) {
+    SceneObject& pauseBtn =
+        box(scene, &k, "PauseBtn", {10.2f, 4.55f, -3}, {0.7f, 0.7f, 0.2f}, flat(Color::rgb(0x264653), true));
+    pauseBtn.addComponent<BoxCollider>();
+    part(pauseBtn, "PauseBar-L", MeshKind::Box, flat(Color::white(), true), {-0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
+    part(pauseBtn, "PauseBar-R", MeshKind::Box, flat(Color::white(), true), {0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
+
+    SceneObject& panel = node(scene, &k, "PausePanel", {2.5f, 0, -5});
+    SceneObject& back =
+        box(scene, &panel, "PauseBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.6f), true));
+    boxCollider(back, kBackdropSize);
+    label(panel, "PauseTitle", "PAUSED", {0, 2.0f, 0}, 0.1f, Color::rgb(0xffe8a3));
+    button(panel, "Btn-Resume", "RESUME", {0, 0.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x2a9d8f));
+    button(panel, "Btn-Restart", "RESTART", {0, -0.5f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0xe76f51));
+    button(panel, "Btn-Menu", "MENU", {0, -1.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x457b9d));
+
+    SceneObject& pm = node(scene, &k, "PauseManager", {0, 0, 0});
+    pm.addComponent<PauseManager>().pausePlane = &panel;
+}
+
+void addTemplate(Scene& scene, const std::string& name, TemplateFactory factory) {
+    [[maybe_unused]] bool added = scene.addTemplate(name, std::move(factory));
+    assert(added);
 }
 
 } // namespace
@@ -494,43 +357,30 @@ SceneObject& buildKitchen(Scene& scene, SceneObject* parent, bool insideWaiterLe
     camera.backgroundColor = Color::rgb(0x3d2b1f);
 
     buildRoom(scene, k);
-    buildStations(scene, k);
-    buildHud(scene, k);
-    buildEndPanel(scene, k);
-    buildTutorial(scene, k);
+    for (int id = 1; id <= static_cast<int>(kIngredientLooks.size()); ++id) buildDispenser(scene, k, id);
+    buildServerPlate(scene, k);
+    buildGrill(scene, k);
+    buildTrashBin(scene, k);
+    buildCoffeeMaker(scene, k);
+    buildSideDispenser(scene, k, 1);
+    buildSideDispenser(scene, k, 2);
+    buildCandyJar(scene, k);
+    auto upgrades = buildUpgrades(scene, k);
 
-    SceneObject& gcObj = node(scene, &k, "GameController", {0, 0, 0});
-    gcObj.setTag("GameController");
-    gcObj.addComponent<AudioSource>();
-    auto& gc = gcObj.addComponent<MainGameController>();
-    gc.insideWaiterLevel = insideWaiterLevel;
-    gc.customers = kCustomerTemplates;
-    gc.seatPositions = {{-2.2f, 0.8f, 0.2f}, {1.2f, 0.8f, 0.2f}, {4.6f, 0.8f, 0.2f}, {8.0f, 0.8f, 0.2f}};
-    for (int i = 1; i <= 3; ++i) gc.additionalItems.emplace_back(child(k, "Upgrade-" + std::to_string(i)));
-    gc.endGamePlane = child(k, "EndGamePlane");
-    gc.endGameStatus = child(k, "EndGameStatus");
-    gc.endGameTextures = {endPicture(true), endPicture(false)};
-    gc.nextButton = child(k, "End-Next");
-    gc.moneyText = child(k, "MoneyText");
-    gc.missionText = child(k, "MissionText");
-    gc.timeText = child(k, "TimeText");
-    gc.timeEndSfx = builtinClip("tick");
-    gc.winSfx = builtinClip("win");
-    gc.loseSfx = builtinClip("lose");
-    gc.tutorialpanel = child(k, "TutorialPanel");
-    gc.hand = child(k, "TutorialHand");
-
-    installKitchenStations(k);
-    installKitchenExtras(k);
+    LevelDisplay shown;
+    buildHud(scene, k, shown);
+    buildEndPanel(scene, k, shown);
+    buildTutorial(scene, k, shown);
+    buildGameController(scene, k, insideWaiterLevel, std::move(upgrades), shown);
     scene.endBatch();
     return k;
 }
 
 void registerKitchenTemplates(Scene& scene) {
     registerStationTemplates(scene);
-    for (const Product& p : kProducts) scene.addTemplate(p.name, [p](SceneObject& root) { buildProduct(root, p); });
-    for (const Look& l : kLooks) scene.addTemplate(l.name, [l](SceneObject& root) { buildCustomer(root, l); });
-    scene.addTemplate(kMoneyTextTemplate, [](SceneObject& root) {
+    for (const Product& p : kProducts) addTemplate(scene, p.name, [p](SceneObject& root) { buildProduct(root, p); });
+    for (const Look& l : kLooks) addTemplate(scene, l.name, [l](SceneObject& root) { buildCustomer(root, l); });
+    addTemplate(scene, kMoneyTextTemplate, [](SceneObject& root) {
         root.transform().localScale = {0.2f, 0.2f, 1};
         auto& t = root.addComponent<TextMesh>();
         t.characterSize = 0.05f;
@@ -544,24 +394,7 @@ void registerKitchenTemplates(Scene& scene) {
 void buildGameTavoScene(Scene& scene) {
     scene.beginBatch();
     SceneObject& k = buildKitchen(scene, nullptr);
-
-    SceneObject& pauseBtn = node(scene, &k, "PauseBtn", {10.2f, 4.55f, -3}, {0.7f, 0.7f, 0.2f});
-    pauseBtn.addComponent<MeshRenderer>(MeshKind::Box, flat(Color::rgb(0x264653), true));
-    pauseBtn.addComponent<BoxCollider>();
-    part(pauseBtn, "PauseBar-L", MeshKind::Box, flat(Color::white(), true), {-0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
-    part(pauseBtn, "PauseBar-R", MeshKind::Box, flat(Color::white(), true), {0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
-
-    SceneObject& panel = node(scene, &k, "PausePanel", {2.5f, 0, -5});
-    SceneObject& back =
-        box(scene, &panel, "PauseBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.6f), true));
-    boxCollider(back, kBackdropSize);
-    label(panel, "PauseTitle", "PAUSED", {0, 2.0f, 0}, 0.1f, Color::rgb(0xffe8a3));
-    button(scene, &panel, "Btn-Resume", "RESUME", {0, 0.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x2a9d8f));
-    button(scene, &panel, "Btn-Restart", "RESTART", {0, -0.5f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0xe76f51));
-    button(scene, &panel, "Btn-Menu", "MENU", {0, -1.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x457b9d));
-
-    SceneObject& pm = node(scene, &k, "PauseManager", {0, 0, 0});
-    pm.addComponent<PauseManager>().pausePlane = &panel;
+    buildPauseMenu(scene, k);
     scene.endBatch();
 }
 

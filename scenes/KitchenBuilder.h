@@ -23,12 +23,13 @@ inline const std::vector<std::string> kIngredientTemplates{"BottomBun", "Patty",
 inline const std::vector<std::string> kSideItemTemplates{"Soda", "Coffee"};
 inline const std::vector<std::string> kCustomerTemplates{"Customer-A", "Customer-B", "Customer-C"};
 
-// Builds the kitchen under a new object "Kitchen" (child of `parent` when given) and puts the
-// stations' components on it. `insideWaiterLevel` marks the kitchen half of a waiter level.
+// Builds the kitchen under a new object "Kitchen" (child of `parent` when given): camera, room,
+// stations (scenes/KitchenStations.h, scenes/KitchenExtras.h), upgrades, HUD, end panel, tutorial
+// and, last, the level controller. `insideWaiterLevel` marks the kitchen half of a waiter level.
 // Runs inside a build batch: the components' created hooks run once the whole kitchen is built.
 SceneObject& buildKitchen(Scene& scene, SceneObject* parent, bool insideWaiterLevel = false);
-// Registers the kitchen's templates (customers, products, side items, money text) and the
-// stations' piece templates. Once per scene list.
+// Registers the kitchen's templates (customers, products, money text) and the stations' piece,
+// side-item and candy templates. Once per scene: each name may be registered only once.
 void registerKitchenTemplates(Scene& scene);
 // The stand-alone kitchen scene "Game-tavo".
 void buildGameTavoScene(Scene& scene);

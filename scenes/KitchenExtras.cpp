@@ -1,5 +1,4 @@
 #include "scenes/KitchenExtras.h"
-#include "scenes/SceneParts.h"
 
 #include "kitchen/CandyController.h"
 #include "kitchen/CandyMover.h"
@@ -10,7 +9,10 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "scenes/KitchenStations.h"
+#include "scenes/SceneParts.h"
 
+#include <array>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -18,17 +20,7 @@ namespace ct {
 
 namespace {
 
-using parts::ensure;
-using parts::part;
-using parts::station;
-
-Material flat(std::string name, Color c, bool unlit = false) {
-    Material m;
-    m.name = std::move(name);
-    m.color = c;
-    m.unlit = unlit;
-    return m;
-}
+using namespace parts;
 
 const std::vector<std::string> kSideItems{kSodaTemplate, kCoffeeTemplate};
 
@@ -70,75 +62,70 @@ void buildCandy(SceneObject& root) {
     auto& box = root.addComponent<BoxCollider>();
     box.size = {0.7f, 0.35f, 1};
     part(root, "CandyBody", MeshKind::Sphere, flat("candy", Color::rgb(0xff006e)), {}, {0.3f, 0.24f, 0.3f});
-    part(root, "CandyTwist-L", MeshKind::Box, flat("candy-twist", Color::rgb(0xffbe0b)), {-0.2f, 0, 0},
-         {0.12f, 0.12f, 0.1f}, {0, 0, 45});
-    part(root, "CandyTwist-R", MeshKind::Box, flat("candy-twist", Color::rgb(0xffbe0b)), {0.2f, 0, 0},
-         {0.12f, 0.12f, 0.1f}, {0, 0, 45});
-}
-
-void installSideDispenser(SceneObject& obj, int id, bool raw) {
-    obj.setTag("sideRequest");
-    if (!obj.getComponent<Collider>()) obj.addComponent<BoxCollider>();
-    ensure<MeshRenderer>(obj);
-    ensure<AudioSource>(obj);
-    auto& d = ensure<SideRequestsController>(obj);
-    d.sideRequestsArray = kSideItems;
-    d.sideReqID = id;
-    d.needsProcess = raw;
-    d.itemPick = builtinClip("pickup");
-    // A dispenser of raw items shows coffee beans' brown.
-    if (raw) d.beforeAfterMat = {flat("coffeeDispenser", Color::rgb(0x6f4e37))};
-}
-
-void installCandyJar(SceneObject& jar, SceneObject* buyButton) {
-    jar.setTag("candy");
-    if (!jar.getComponent<Collider>()) jar.addComponent<BoxCollider>();
-    ensure<AudioSource>(jar);
-    auto& c = ensure<CandyController>(jar);
-    c.candyGO = kCandyTemplate;
-    c.moneyText = kMoneyTextTemplate;
-    c.itemPick = builtinClip("pickup");
-    c.checkout = builtinClip("coins");
-
-    // The stock, below the jar: a candy icon and "x5". World offsets from the jar.
-    SceneObject& icon = part(jar, "CandyIcon", MeshKind::Sphere, flat("candyIcon", Color::rgb(0xff006e), true),
-                             {-0.3f, -1.05f, -0.3f}, {0.3f, 0.24f, 0.1f});
-    SceneObject& text = jar.scene().createObject("CandyStockText", &jar);
-    Vec3 js = jar.transform().lossyScale();
-    text.transform().localPosition = {0.25f / js.x, -1.05f / js.y, -0.3f / js.z};
-    text.transform().localScale = {1 / js.x, 1 / js.y, 1 / js.z};
-    auto& mesh = text.addComponent<TextMesh>();
-    mesh.text = "x5";
-    mesh.characterSize = 0.045f;
-    mesh.outline = Color(0, 0, 0, 0.8f);
-    c.ingameCandyIcon = &icon;
-    c.availableCandyText = &text;
-
-    if (buyButton) {
-        buyButton->setTag("buyMoreCandy");
-        if (!buyButton->getComponent<Collider>()) buyButton->addComponent<BoxCollider>();
-        buyButton->transform().setParent(&jar.transform());
-        buyButton->setActive(false); // shown by the jar once the stock runs out
-        c.buyMoreCandyBtn = buyButton;
-    }
+    for (float side : {-1.0f, 1.0f})
+        part(root, side < 0 ? "CandyTwist-L" : "CandyTwist-R", MeshKind::Box, flat("candy-twist", Color::rgb(0xffbe0b)),
+             {0.2f * side, 0, 0}, {0.12f, 0.12f, 0.1f}, {0, 0, 45});
 }
 
 } // namespace
 
 void registerExtrasTemplates(Scene& scene) {
-    scene.addTemplate(kSodaTemplate, buildSoda);
-    scene.addTemplate(kCoffeeTemplate, buildCoffee);
-    scene.addTemplate(kCandyTemplate, buildCandy);
+    using Build = void (*)(SceneObject&);
+    for (auto [name, build] : {std::pair<const char*, Build>{kSodaTemplate, buildSoda},
+                               std::pair<const char*, Build>{kCoffeeTemplate, buildCoffee},
+                               std::pair<const char*, Build>{kCandyTemplate, buildCandy}}) {
+        [[maybe_unused]] bool added = scene.addTemplate(name, build);
+        assert(added);
+    }
 }
 
-void installKitchenExtras(SceneObject& kitchenRoot) {
-    if (SceneObject* soda = station(kitchenRoot, "SideDispenser-1")) installSideDispenser(*soda, 1, false);
-    if (SceneObject* coffee = station(kitchenRoot, "SideDispenser-2")) installSideDispenser(*coffee, 2, true);
-    if (SceneObject* jar = station(kitchenRoot, "CandyJar"))
-        installCandyJar(*jar, station(kitchenRoot, "BuyMoreCandy"));
-    if (Transform* m = kitchenRoot.transform().find("CoffeeMaker"); !m || !m->object().compareTag("coffeeMaker"))
-        kitchenRoot.scene().log().error("Kitchen station \"CoffeeMaker\" is missing or not tagged \"coffeeMaker\": "
-                                        "raw side items cannot be processed");
+SceneObject& buildSideDispenser(Scene& scene, SceneObject& kitchen, int id) {
+    const bool raw = id == 2;
+    const std::string name = "SideDispenser-" + std::to_string(id);
+    SceneObject& s = box(scene, &kitchen, name, {5.0f + 1.5f * (id - 1), -3.85f, -0.5f}, {1.3f, 1.05f, 0.5f},
+                         flat(raw ? Color::rgb(0x5b3a29) : Color::rgb(0xe63946)));
+    s.setTag("sideRequest");
+    boxCollider(s, {1.3f, 1.05f, 0.5f});
+    label(s, name + "-label", raw ? "COFFEE" : "SODA", {0, 0, -0.3f}, 0.04f);
+    s.addComponent<AudioSource>();
+    auto& d = s.addComponent<SideRequestsController>();
+    d.sideRequestsArray = kSideItems;
+    d.sideReqID = id;
+    d.needsProcess = raw;
+    d.itemPick = builtinClip("pickup");
+    // Worn from the dispenser's created hook on.
+    if (raw) d.beforeAfterMat = {flat("coffeeDispenser", Color::rgb(0x6f4e37))};
+    return s;
+}
+
+SceneObject& buildCandyJar(Scene& scene, SceneObject& kitchen) {
+    SceneObject& jar = box(scene, &kitchen, "CandyJar", {7.6f, -1.8f, -0.5f}, {1.0f, 1.2f, 0.6f},
+                           flat(Color(0.8f, 0.95f, 1.0f, 0.45f)), MeshKind::Sphere);
+    jar.setTag("candy");
+    boxCollider(jar, {1.0f, 1.2f, 0.6f});
+    const std::array<Color, 4> candy{Color::rgb(0xff006e), Color::rgb(0xffbe0b), Color::rgb(0x3a86ff),
+                                     Color::rgb(0x8338ec)};
+    for (int i = 0; i < 4; ++i)
+        part(jar, "Candy-" + std::to_string(i), MeshKind::Sphere, flat(candy[static_cast<size_t>(i)]),
+             {-0.24f + 0.16f * i, -0.2f + 0.12f * (i % 2), -0.1f}, {0.2f, 0.2f, 0.2f});
+    part(jar, "JarLid", MeshKind::Cylinder, flat(Color::rgb(0xd62828)), {0, 0.62f, 0}, {0.7f, 0.12f, 0.5f});
+    jar.addComponent<AudioSource>();
+    auto& c = jar.addComponent<CandyController>();
+    c.candyGO = kCandyTemplate;
+    c.moneyText = kMoneyTextTemplate;
+    c.itemPick = builtinClip("pickup");
+    c.checkout = builtinClip("coins");
+
+    // The stock, below the jar: a candy icon and "x5"; the buy button below them.
+    c.ingameCandyIcon = &part(jar, "CandyIcon", MeshKind::Sphere, flat("candyIcon", Color::rgb(0xff006e), true),
+                              {-0.3f, -1.05f, -0.3f}, {0.3f, 0.24f, 0.1f});
+    c.availableCandyText = &label(jar, "CandyStockText", "x5", {0.25f, -1.05f, -0.3f}, 0.045f).object();
+    SceneObject& more =
+        button(jar, "BuyMoreCandy", "+ CANDY", {0.4f, -2.05f, -0.1f}, {1.3f, 0.6f}, Color::rgb(0xff006e));
+    more.setTag("buyMoreCandy");
+    more.setActive(false); // shown by the jar once the stock runs out
+    c.buyMoreCandyBtn = &more;
+    return jar;
 }
 
 } // namespace ct

@@ -1,39 +1,27 @@
 #include "scenes/KitchenStations.h"
-#include "scenes/SceneParts.h"
 
+#include "kitchen/CoffeeMakerController.h"
 #include "kitchen/GrillController.h"
 #include "kitchen/IngredientsController.h"
 #include "kitchen/PlateController.h"
 #include "kitchen/ProductMover.h"
+#include "kitchen/TextureScroller.h"
 #include "kitchen/TrashBinController.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "scenes/SceneParts.h"
 
-#include <array>
+#include <cassert>
+#include <string>
+#include <vector>
 
 namespace ct {
 
 namespace {
 
-using parts::ensure;
-using parts::station;
-
-struct PieceLook {
-    const char* name;
-    Color raw, cooked, burned;
-};
-
-// In dispenser-id order: the template of dispenser N is entry N - 1.
-const std::array<PieceLook, 6> kPieces{{
-    {"BottomBun", Color::rgb(0xd69a45), Color::rgb(0xd69a45), Color::rgb(0x2a211c)},
-    {"Patty", Color::rgb(0xe58c8c), Color::rgb(0x7b4a2c), Color::rgb(0x1e1a18)},
-    {"Cheese", Color::rgb(0xf4cf2f), Color::rgb(0xf4cf2f), Color::rgb(0x2a211c)},
-    {"Lettuce", Color::rgb(0x5bb83a), Color::rgb(0x5bb83a), Color::rgb(0x2a211c)},
-    {"Tomato", Color::rgb(0xd9352b), Color::rgb(0xd9352b), Color::rgb(0x2a211c)},
-    {"TopBun", Color::rgb(0xeab25a), Color::rgb(0xeab25a), Color::rgb(0x2a211c)},
-}};
+using namespace parts;
 
 // Pieces are flat discs facing the camera. A dispenser scales its piece to (0.17, 0.01, 0.135),
 // so the look and the collider are sized in that frame: about 1.36 wide and 0.4 high on screen.
@@ -43,101 +31,133 @@ constexpr Vec3 kIconScale{0.07f, 0.01f, 0.055f};
 
 std::vector<std::string> pieceTemplateNames() {
     std::vector<std::string> names;
-    for (const PieceLook& p : kPieces) names.emplace_back(p.name);
+    for (const IngredientLook& p : kIngredientLooks) names.emplace_back(p.name);
     return names;
 }
 
-Material pieceMaterial(std::string name, Color c) {
-    Material m;
-    m.name = std::move(name);
-    m.color = c;
-    return m;
+void buildPiece(SceneObject& root, const IngredientLook& look) {
+    root.transform().localScale = kIconScale;
+    auto& mover = root.addComponent<ProductMover>();
+    const std::string name = look.name;
+    mover.beforeAfterMat = {flat(name + "-raw", look.raw), flat(name + "-cooked", look.cooked),
+                            flat(name + "-burned", look.burned)};
+    mover.money3dText = kMoneyTextTemplate;
+    root.addComponent<BoxCollider>().size = kPieceShape;
+    SceneObject& shape = root.scene().createObject(name + "-look", &root);
+    shape.transform().localScale = kPieceShape;
+    shape.addComponent<MeshRenderer>(MeshKind::Cylinder, mover.beforeAfterMat[0]);
 }
 
 // The bin's two looks: a grey body under a closed lid, or under the dark opening.
 TexturePtr binTexture(bool open) {
     constexpr int kSize = 16;
-    std::vector<uint8_t> px(kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            bool top = y >= kSize - 4; // rows run bottom to top
-            uint8_t v = top ? (open ? 24 : 150) : 110;
-            uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
-            p[0] = p[1] = p[2] = v;
-            p[3] = 255;
-        }
-    return std::make_shared<Texture>(kSize, kSize, std::move(px), open ? "TrashBin-open" : "TrashBin-closed");
-}
-
-void ensureCollider(SceneObject& obj) {
-    if (!obj.getComponent<Collider>()) obj.addComponent<BoxCollider>();
+    return paint(kSize, open ? "TrashBin-open" : "TrashBin-closed", [open](int, int y) {
+        bool top = y >= kSize - 4; // rows run bottom to top
+        float v = (top ? (open ? 24 : 150) : 110) / 255.0f;
+        return Color(v, v, v);
+    });
 }
 
 } // namespace
 
 void registerStationTemplates(Scene& scene) {
-    for (const PieceLook& look : kPieces) {
-        scene.addTemplate(look.name, [look](SceneObject& root) {
-            root.transform().localScale = kIconScale;
-            auto& mover = root.addComponent<ProductMover>();
-            mover.beforeAfterMat = {pieceMaterial(std::string(look.name) + "-raw", look.raw),
-                                    pieceMaterial(std::string(look.name) + "-cooked", look.cooked),
-                                    pieceMaterial(std::string(look.name) + "-burned", look.burned)};
-            mover.money3dText = kMoneyTextTemplate;
-            root.addComponent<BoxCollider>().size = kPieceShape;
-            SceneObject& shape = root.scene().createObject(std::string(look.name) + "-look", &root);
-            shape.transform().localScale = kPieceShape;
-            shape.addComponent<MeshRenderer>(MeshKind::Cylinder, mover.beforeAfterMat[0]);
-        });
+    for (const IngredientLook& look : kIngredientLooks) {
+        [[maybe_unused]] bool added =
+            scene.addTemplate(look.name, [look](SceneObject& root) { buildPiece(root, look); });
+        assert(added);
     }
 }
 
-void installKitchenStations(SceneObject& kitchenRoot) {
-    Scene& scene = kitchenRoot.scene();
-    const auto templates = pieceTemplateNames();
-    // Tags first: the plate and the bin look each other up by tag when they are created.
-    std::vector<SceneObject*> dispensers;
-    for (size_t id = 1; id <= templates.size(); ++id) {
-        dispensers.push_back(station(kitchenRoot, "Dispenser-" + std::to_string(id)));
-        if (dispensers.back()) dispensers.back()->setTag("ingredient");
-    }
-    SceneObject* binObject = station(kitchenRoot, "TrashBin");
-    SceneObject* plateObject = station(kitchenRoot, "ServerPlate");
-    SceneObject* grillObject = station(kitchenRoot, "Grill");
-    if (binObject) binObject->setTag("trashbin");
-    if (plateObject) plateObject->setTag("serverPlate");
-    if (grillObject) grillObject->setTag("grill");
+SceneObject& buildDispenser(Scene& scene, SceneObject& kitchen, int id) {
+    // A crate with the ingredient's raw piece on its front and its name below.
+    const IngredientLook& ing = kIngredientLooks.at(static_cast<size_t>(id - 1));
+    const std::string name = "Dispenser-" + std::to_string(id);
+    SceneObject& d = box(scene, &kitchen, name, {-4.6f + 1.6f * (id - 1), -3.85f, -0.5f}, {1.35f, 1.05f, 0.5f},
+                         flat(Color::rgb(0x6d4c41)));
+    d.setTag("ingredient");
+    boxCollider(d, {1.35f, 1.05f, 0.5f});
+    part(d, name + "-picture", MeshKind::Cylinder, flat(ing.raw), {0, 0.12f, -0.3f}, {1.0f, 0.32f, 0.1f}, {90, 0, 0});
+    label(d, name + "-label", ing.name, {0, -0.3f, -0.3f}, 0.04f);
+    d.addComponent<AudioSource>();
+    auto& dispenser = d.addComponent<IngredientsController>();
+    dispenser.ingredientsArray = pieceTemplateNames();
+    dispenser.factoryID = id;
+    dispenser.needsProcess = id == kRawIngredientId;
+    dispenser.itemPick = builtinClip("pickup");
+    return d;
+}
 
-    for (int id = 1; id <= static_cast<int>(dispensers.size()); ++id) {
-        SceneObject* obj = dispensers[static_cast<size_t>(id - 1)];
-        if (!obj) continue;
-        ensureCollider(*obj);
-        ensure<AudioSource>(*obj);
-        auto& dispenser = ensure<IngredientsController>(*obj);
-        dispenser.ingredientsArray = templates;
-        dispenser.factoryID = id;
-        dispenser.needsProcess = id == kRawIngredientId;
-        dispenser.itemPick = builtinClip("pickup");
-    }
+SceneObject& buildServerPlate(Scene& scene, SceneObject& kitchen) {
+    SceneObject& plate = box(scene, &kitchen, "ServerPlate", {0.6f, -1.95f, -0.5f}, {2.0f, 0.22f, 0.15f},
+                             tintable("plate", Color::rgb(0xf8f9fa)), MeshKind::Sphere);
+    plate.setTag("serverPlate");
+    // The pick box covers the whole stack and reaches nearer than the pieces on it.
+    boxCollider(plate, {2.0f, 2.2f, 2.2f}, {0, 0.95f, -1.0f});
+    part(plate, "PlateFoot", MeshKind::Cylinder, flat(Color::rgb(0x9aa5b1)), {0, -0.12f, 0.02f}, {1.1f, 0.08f, 0.1f});
+    plate.addComponent<AudioSource>();
+    auto& controller = plate.addComponent<PlateController>();
+    controller.trashSfx = builtinClip("trash");
+    controller.money3dText = kMoneyTextTemplate;
+    return plate;
+}
 
-    if (SceneObject* obj = binObject) {
-        ensure<MeshRenderer>(*obj);
-        ensure<AudioSource>(*obj);
-        auto& bin = ensure<TrashBinController>(*obj);
-        bin.deleteSfx = builtinClip("trash");
-        bin.state = {binTexture(false), binTexture(true)};
-        bin.updateDoorState(false);
-    }
-    if (SceneObject* obj = plateObject) {
-        ensureCollider(*obj);
-        ensure<MeshRenderer>(*obj);
-        ensure<AudioSource>(*obj);
-        auto& plate = ensure<PlateController>(*obj);
-        plate.trashSfx = builtinClip("trash");
-        plate.money3dText = kMoneyTextTemplate;
-    }
-    if (grillObject && !grillObject->getComponent<GrillController>())
-        scene.log().error("Kitchen station \"Grill\" has no GrillController: raw pieces cannot cook");
+SceneObject& buildGrill(Scene& scene, SceneObject& kitchen) {
+    SceneObject& grill = box(scene, &kitchen, "Grill", {-3.8f, -1.95f, -0.5f}, {1.8f, 1.0f, 0.6f},
+                             tintable("grill", Color::rgb(0x3a3a3a)));
+    grill.setTag("grill");
+    boxCollider(grill, {1.8f, 1.0f, 0.6f});
+    for (int i = 0; i < 4; ++i)
+        part(grill, "GrillBar-" + std::to_string(i), MeshKind::Box, flat(Color::rgb(0x111111)),
+             {-0.6f + 0.4f * i, 0.3f, -0.32f}, {0.08f, 0.3f, 0.02f});
+    SceneObject& light = part(grill, "GrillLight", MeshKind::Sphere, glowing(Color::rgb(0x7a4a1a)),
+                              {0.7f, -0.3f, -0.32f}, {0.22f, 0.22f, 0.05f});
+    label(grill, "Grill-label", "GRILL", {-0.2f, -0.3f, -0.33f}, 0.04f);
+    grill.addComponent<AudioSource>();
+    auto& controller = grill.addComponent<GrillController>();
+    controller.lightGO = &light;
+    controller.statusMat = {glowing(Color::rgb(0x7a4a1a)), glowing(Color::rgb(0x3cff6e)),
+                            glowing(Color::rgb(0xff2a1a))};
+    controller.frySfx = builtinClip("sizzle");
+    controller.readySfx = builtinClip("ding");
+    controller.overburnSfx = builtinClip("burn");
+    return grill;
+}
+
+SceneObject& buildTrashBin(Scene& scene, SceneObject& kitchen) {
+    SceneObject& bin =
+        box(scene, &kitchen, "TrashBin", {9.6f, -2.75f, -0.5f}, {1.1f, 1.4f, 0.6f}, tintable("bin", Color::white()));
+    bin.setTag("trashbin");
+    label(bin, "TrashBin-label", "TRASH", {0, -0.2f, -0.32f}, 0.035f);
+    bin.addComponent<AudioSource>();
+    auto& controller = bin.addComponent<TrashBinController>();
+    controller.deleteSfx = builtinClip("trash");
+    controller.state = {binTexture(false), binTexture(true)};
+    return bin;
+}
+
+SceneObject& buildCoffeeMaker(Scene& scene, SceneObject& kitchen) {
+    // A shallow body: a cup in the machine stands 0.1 in front of its centre and must not be
+    // drawn inside the box. The pick box keeps the full depth.
+    SceneObject& coffee = box(scene, &kitchen, "CoffeeMaker", {5.2f, -1.75f, -0.5f}, {1.3f, 1.7f, 0.2f},
+                              tintable("coffeeMaker", Color::rgb(0x6c757d)));
+    coffee.setTag("coffeeMaker");
+    boxCollider(coffee, {1.3f, 1.7f, 0.6f});
+    part(coffee, "Spout", MeshKind::Box, flat(Color::rgb(0x212529)), {0, 0.45f, -0.35f}, {0.5f, 0.15f, 0.1f});
+    SceneObject& pour =
+        part(coffee, "CoffeePour", MeshKind::Box, flat(Color::white(), true), {0, 0.05f, -0.36f}, {0.1f, 0.65f, 0.02f});
+    pour.getComponent<MeshRenderer>()->material.mainTexture =
+        stripes(Color::rgb(0x4a2c1a), Color::rgb(0x7b4a2c), 6, "coffee-stream");
+    pour.addComponent<TextureScroller>().damper = 1.5f;
+    part(coffee, "CupStand", MeshKind::Box, flat(Color::rgb(0x212529)), {0, -0.55f, -0.35f}, {0.9f, 0.08f, 0.1f});
+    SceneObject& light = part(coffee, "CoffeeLight", MeshKind::Sphere, glowing(Color::rgb(0x555555)),
+                              {0.45f, 0.7f, -0.32f}, {0.16f, 0.16f, 0.05f});
+    coffee.addComponent<AudioSource>();
+    auto& controller = coffee.addComponent<CoffeeMakerController>();
+    controller.lightGO = &light;
+    controller.pourGO = &pour;
+    controller.statusMat = {glowing(Color::rgb(0x555555)), glowing(Color::rgb(0xffb000))};
+    controller.processSfx = builtinClip("sizzle");
+    return coffee;
 }
 
 } // namespace ct

@@ -73,12 +73,11 @@ public:
         game.addComponent<MainGameController>();
 
         SceneObject& root = s.createObject("Kitchen");
-        s.createObject("SideDispenser-1", &root).transform().setPosition(kSodaDispenser);
-        s.createObject("SideDispenser-2", &root).transform().setPosition(kCoffeeDispenser);
-        SceneObject& jar = s.createObject("CandyJar", &root);
+        buildSideDispenser(s, root, 1).transform().setPosition(kSodaDispenser);
+        buildSideDispenser(s, root, 2).transform().setPosition(kCoffeeDispenser);
+        SceneObject& jar = buildCandyJar(s, root);
         jar.transform().setPosition(kJar);
-        jar.addComponent<MeshRenderer>();
-        s.createObject("BuyMoreCandy", &root).transform().setPosition(kBuyButton);
+        jar.getComponent<CandyController>()->buyMoreCandyBtn.get()->transform().setPosition(kBuyButton);
         SceneObject& machine = s.createObject("CoffeeMaker", &root);
         machine.setTag("coffeeMaker");
         machine.transform().setPosition(kMachine);
@@ -91,7 +90,6 @@ public:
         SceneObject& d = s.createObject("Dispenser-1", &root);
         d.transform().setPosition({-3, -3.5f, 0});
         d.addComponent<IngredientsController>();
-        installKitchenExtras(root);
         s.endBatch();
         if (firstFrame) step();
     }

@@ -69,23 +69,10 @@ protected:
         game.addComponent<MainGameController>();
 
         SceneObject& root = s.createObject("Kitchen");
-        for (int id = 1; id <= 6; ++id) {
-            SceneObject& d = s.createObject("Dispenser-" + std::to_string(id), &root);
-            d.transform().setPosition(dispenserPosition(id));
-        }
-        SceneObject& plate = s.createObject("ServerPlate", &root);
-        plate.transform().setPosition(kPlate);
-        plate.transform().localScale = {2, 0.5f, 1}; // scaled unevenly, like the kitchen's plate
-        plate.addComponent<MeshRenderer>(MeshKind::Cylinder, Material{});
-        SceneObject& grill = s.createObject("Grill", &root);
-        grill.transform().setPosition(kGrill);
-        grill.transform().localScale = {1.8f, 1, 0.6f};
-        grill.addComponent<MeshRenderer>();
-        grill.addComponent<AudioSource>();
-        grill.addComponent<GrillController>();
-        SceneObject& bin = s.createObject("TrashBin", &root);
-        bin.transform().setPosition(kBin);
-        installKitchenStations(root);
+        for (int id = 1; id <= 6; ++id) buildDispenser(s, root, id).transform().setPosition(dispenserPosition(id));
+        buildServerPlate(s, root).transform().setPosition(kPlate);
+        buildGrill(s, root).transform().setPosition(kGrill);
+        buildTrashBin(s, root).transform().setPosition(kBin);
         s.endBatch();
         step();
     }
