@@ -246,6 +246,9 @@ struct SettingsStore::Database {
             return sqlFail("open");
         }
         sqlite3_extended_result_codes(db->handle, 1);
+        // SQLite opens a file it may not write read-only without a word; every commit would fail.
+        if (access == Access::Write && sqlite3_db_readonly(db->handle, "main") == 1)
+            return fail(Status::Failed, "attempt to write a readonly database");
         sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db->handle, kBusyTimeoutMs);
 
@@ -378,7 +381,7 @@ struct SettingsStore::Database {
         }
         BadRow bad;
         bad.label = keyStorage == SQLITE_TEXT ? "\"" + columnText(row, 0) + "\""
-                                              : fmt::format("with a {} key", storageName(keyStorage));
+                                              : fmt::format("with {} key", storageName(keyStorage));
         bad.why = std::move(why);
         bad.key.reset(sqlite3_value_dup(sqlite3_column_value(row, 0)));
         return bad;
