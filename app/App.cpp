@@ -107,25 +107,17 @@ int runApp(const Options& o) {
     std::fflush(stdout);
     wireScriptHooks();
 
-    std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) {
-        printErr("cannot create the data folder \"" + dataDir.string() + "\": " + ec.message());
-        return 1;
-    }
-    SettingsStore store(dataDir / "settings.db");
+    // Never fails: a folder or file it cannot use leaves the store in memory, with a notice.
+    SettingsStore store((o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir)) / "settings.db");
 
     Scene scene;
     SceneList::of(scene); // end-of-frame order: a pending load is served before the commit
-    scene.service<StoreService>().attach(&store);
+    scene.service<StoreService>().attach(&store, [&scene](const std::string& text) { showStoreNotice(scene, text); });
     gui::attach(scene);
     scene.log().setEcho(true);
     scene.screen().width = o.windowWidth;
     scene.screen().height = o.windowHeight;
     scene.random().seed(o.seed ? *o.seed : std::random_device{}());
-    if (!store.lastError().empty() && !store.startupNotice()) scene.log().error("Settings store: " + store.lastError());
-    if (store.startupNotice()) scene.log().error(*store.startupNotice());
 
     registerGameScenes(scene);
     if (SceneList::of(scene).count() == 0) {
@@ -175,7 +167,6 @@ int runApp(const Options& o) {
     }
     FrameHost& host = *hostPtr;
     SceneList::of(scene).loadNow(SceneList::of(scene).nameAt(0));
-    if (store.startupNotice()) showStoreNotice(scene, *store.startupNotice());
     host.frame();
     if (!run.scene.empty() && SceneList::of(scene).activeName() != run.scene) {
         SceneList::of(scene).load(run.scene);
@@ -219,7 +210,6 @@ int runApp(const Options& o) {
 
     scene.notifyApplicationQuit();
     if (AudioMixer::deviceOpen()) AudioMixer::closeDevice();
-    if (!store.save()) scene.log().error("Settings store: could not save: " + store.lastError());
     if (o.dumpStore) std::printf("%s\n", store.toJson().c_str());
     std::fflush(stdout);
     return status;

@@ -57,6 +57,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.scene)) return r;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
+            if (o.dataDir.empty()) {
+                r.error = "--data-dir needs a folder, not an empty name";
+                return r;
+            }
         } else if (a == "--script") {
             if (!value(o.script)) return r;
         } else if (a == "--screenshot") {

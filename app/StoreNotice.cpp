@@ -23,11 +23,11 @@ private:
 } // namespace
 
 void showStoreNotice(Scene& scene, const std::string& text) {
+    scene.destroy(scene.find("StoreNoticeCanvas")); // a newer notice replaces the one shown
     SceneObject& canvas = ui::makeCanvas(scene, "StoreNoticeCanvas", {1280, 720}, 1000);
     canvas.keepAcrossLoads();
     ui::makeImage(canvas, "StoreNoticeBanner", {0.5f, 1.0f}, {0, -60}, {1200, 80}, Color::rgb(0x8d2c2c, 0.92f));
-    ui::makeText(canvas, "StoreNoticeText", {0.5f, 1.0f}, {0, -60}, {1160, 70},
-                 "Saved progress could not be read. " + text, 18, Color::white());
+    ui::makeText(canvas, "StoreNoticeText", {0.5f, 1.0f}, {0, -60}, {1160, 70}, text, 18, Color::white());
     canvas.addComponent<NoticeTimer>(12.0);
 }
 

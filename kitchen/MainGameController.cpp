@@ -252,7 +252,6 @@ Routine MainGameController::waitinggg() {
         if (SceneObject* h = hand.get())
             if (auto* anim = h->getComponent<Animation>()) anim->play(std::to_string(s));
         SettingsStore::of(scene()).setInt("t_mode", s + 1);
-        SettingsStore::of(scene()).save();
     }
 }
 

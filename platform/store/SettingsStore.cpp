@@ -5,10 +5,12 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -27,14 +29,45 @@ constexpr const char* kCreateTable =
     " WITHOUT ROWID";
 
 // Codes that say the bytes of the file are not a readable store, as opposed to a lock held by
-// someone else or a folder we may not write: only these move the file aside.
+// someone else, a folder we may not write or a read that failed this time (SQLITE_IOERR_READ):
+// only these move the file aside. A short read is a file cut short, so it counts as damage.
 bool isDamage(int extendedCode) {
     switch (extendedCode & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT: return true;
-    default: return extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ;
+    default: return extendedCode == SQLITE_IOERR_SHORT_READ;
     }
+}
+
+const char* storageName(int storage) {
+    switch (storage) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "null";
+    }
+}
+
+// An SQLite URI for `file` with `query`; every byte but plain letters, digits and /-._~ is
+// percent-encoded, so '?', '#' and '%' in a folder name stay part of the path.
+std::string fileUri(const std::filesystem::path& file, std::string_view query) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(file, ec);
+    std::string uri = "file:";
+    for (const unsigned char c : (ec ? file : absolute).string()) {
+        if (std::isalnum(c) || std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos)
+            uri += static_cast<char>(c);
+        else uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?" + std::string(query);
+}
+
+bool hasContent(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return !ec && size > 0;
 }
 
 class Statement {
@@ -82,16 +115,22 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_
     return result;
 }
 
+// A free name <file>.corrupt-<stamp>[-n] for a copy of `file` (and its -wal) kept aside.
+std::filesystem::path asideName(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::string stamp = utcStamp();
+    auto kept = withSuffix(file, ".corrupt-" + stamp);
+    for (int n = 2; std::filesystem::exists(kept, ec) || std::filesystem::exists(withSuffix(kept, "-wal"), ec); ++n)
+        kept = withSuffix(file, fmt::format(".corrupt-{}-{}", stamp, n));
+    return kept;
+}
+
 // Moves `file` and its -wal/-shm companions to <file>.corrupt-<stamp>[-n]; returns the new name
 // of the main file, or an error text when any of them could not be moved.
 std::variant<std::filesystem::path, std::string> moveAside(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const std::string stamp = utcStamp();
-    fs::path kept = withSuffix(file, ".corrupt-" + stamp);
-    for (int n = 2; fs::exists(kept, ec) || fs::exists(withSuffix(kept, "-wal"), ec); ++n)
-        kept = withSuffix(file, fmt::format(".corrupt-{}-{}", stamp, n));
-
+    const fs::path kept = asideName(file);
     fs::rename(file, kept, ec);
     if (ec) return fmt::format("cannot rename {} to {}: {}", file.string(), kept.string(), ec.message());
     // A -wal left beside the fresh file would be replayed into it, so it must go along.
@@ -100,6 +139,23 @@ std::variant<std::filesystem::path, std::string> moveAside(const std::filesystem
         if (!fs::exists(from, ec)) continue;
         fs::rename(from, withSuffix(kept, companion), ec);
         if (ec) return fmt::format("cannot rename {}: {}", from.string(), ec.message());
+    }
+    return kept;
+}
+
+// Copies `file` and its -wal to <file>.corrupt-<stamp>[-n] while the caller's connection holds it
+// still (nothing writes it meanwhile); returns the copy's name or an error text.
+std::variant<std::filesystem::path, std::string> copyAside(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path kept = asideName(file);
+    for (const char* companion : {"", "-wal"}) {
+        const auto from = withSuffix(file, companion);
+        if (*companion && !fs::exists(from, ec)) continue;
+        if (!fs::copy_file(from, withSuffix(kept, companion), ec)) {
+            fs::remove(kept, ec);
+            return fmt::format("cannot copy {} aside: {}", from.string(), ec.message());
+        }
     }
     return kept;
 }
@@ -126,9 +182,25 @@ bool sameValue(const std::variant<int, float, std::string>& a, const std::varian
 
 struct SettingsStore::Database {
     enum class Status { Ok, Damaged, Failed };
+    // Write opens for commits; the others only read, each a way to read a file we may not write.
+    enum class Access {
+        Write,
+        ReadOnly,  // SQLite's read-only mode: sees a -wal, but needs its -shm to exist
+        ReadCopy,  // a private copy of the file and its -wal, opened normally so the -wal is replayed
+        Immutable, // the main file alone, as if nothing else could change it (ignores any -wal)
+    };
+    struct ValueFree {
+        void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+    };
+    struct BadRow {
+        std::string label; // the key as text, or a description when it is not text
+        std::string why;
+        std::unique_ptr<sqlite3_value, ValueFree> key; // the key exactly as stored, to delete it
+    };
     struct Opened {
-        std::unique_ptr<Database> db;
+        std::unique_ptr<Database> db; // set for a Write open that succeeded
         std::map<std::string, Value, std::less<>> values;
+        std::vector<BadRow> badRows;
         Status status = Status::Failed;
         std::string reason;
     };
@@ -149,13 +221,15 @@ struct SettingsStore::Database {
     std::string error() const { return sqlite3_errmsg(handle); }
 
     // Reads and checks everything before writing anything, so a damaged file is left byte for
-    // byte as it was found (no journal-mode switch, no checkpoint on close).
-    static Opened open(const std::filesystem::path& file) {
+    // byte as it was found (no journal-mode switch, no checkpoint on close). A Write open with bad
+    // rows copies the file aside (to `aside`, set on return) before it removes those rows.
+    static Opened open(const std::filesystem::path& file, Access access, std::optional<std::filesystem::path>* aside) {
         Opened result;
         auto db = std::make_unique<Database>();
         const auto fail = [&](Status status, std::string reason) {
             result.status = status;
             result.reason = std::move(reason);
+            result.values.clear();
             return std::move(result);
         };
         const auto sqlFail = [&](const char* what) {
@@ -163,12 +237,18 @@ struct SettingsStore::Database {
             return fail(isDamage(code) ? Status::Damaged : Status::Failed, fmt::format("{}: {}", what, db->error()));
         };
 
-        if (sqlite3_open_v2(file.string().c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
+        const bool writing = access == Access::Write || access == Access::ReadCopy;
+        const std::string name =
+            writing ? file.string() : fileUri(file, access == Access::ReadOnly ? "mode=ro" : "immutable=1");
+        const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        if (sqlite3_open_v2(name.c_str(), &db->handle, flags, nullptr) != SQLITE_OK) {
             if (!db->handle) return fail(Status::Failed, "out of memory");
             return sqlFail("open");
         }
         sqlite3_extended_result_codes(db->handle, 1);
+        // SQLite opens a file it may not write read-only without a word; every commit would fail.
+        if (access == Access::Write && sqlite3_db_readonly(db->handle, "main") == 1)
+            return fail(Status::Failed, "attempt to write a readonly database");
         sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db->handle, kBusyTimeoutMs);
 
@@ -206,27 +286,21 @@ struct SettingsStore::Database {
             Statement rows(db->handle, "SELECT key, type, value FROM settings");
             if (!rows.ok()) return sqlFail("read");
             while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-                auto* row = rows.get();
-                if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER)
-                    return fail(Status::Damaged, "a row has a key or type of the wrong kind");
-                auto key = columnText(row, 0);
-                const int storage = sqlite3_column_type(row, 2);
-                const sqlite3_int64 type = sqlite3_column_int64(row, 1);
-                std::optional<Value> value;
-                if (type == 0 && storage == SQLITE_INTEGER) {
-                    const sqlite3_int64 number = sqlite3_column_int64(row, 2);
-                    if (number >= INT_MIN && number <= INT_MAX) value = static_cast<int>(number);
-                } else if (type == 1 && storage == SQLITE_FLOAT) {
-                    value = static_cast<float>(sqlite3_column_double(row, 2));
-                } else if (type == 1 && storage == SQLITE_NULL) {
-                    value = std::numeric_limits<float>::quiet_NaN();
-                } else if (type == 2 && storage == SQLITE_TEXT) {
-                    value = columnText(row, 2);
-                }
-                if (!value) return fail(Status::Damaged, fmt::format("the value of \"{}\" is unreadable", key));
-                result.values.emplace(std::move(key), std::move(*value));
+                if (auto bad = readRow(rows.get(), result.values)) result.badRows.push_back(std::move(*bad));
             }
             if (rc != SQLITE_DONE) return sqlFail("read");
+        }
+        if (access != Access::Write) {
+            result.status = Status::Ok;
+            return result;
+        }
+
+        // Bad rows are removed below, so the file as it was is kept first; if it cannot be, the
+        // rows stay in the file for a later run to try again.
+        if (!result.badRows.empty() && aside) {
+            auto copied = copyAside(file);
+            if (const auto* kept = std::get_if<std::filesystem::path>(&copied)) *aside = *kept;
+            else result.reason = std::get<std::string>(copied);
         }
 
         // The file is sound: from here on writes are allowed.
@@ -247,11 +321,87 @@ struct SettingsStore::Database {
             sqlite3_prepare_v2(db->handle, "DELETE FROM settings WHERE key = ?1", -1, &db->remove, nullptr) !=
                 SQLITE_OK)
             return sqlFail("prepare");
+        if (aside && *aside && !db->removeRows(result.badRows)) return sqlFail("removing unreadable rows");
         sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
         result.db = std::move(db);
         result.status = Status::Ok;
         return result;
+    }
+
+    // Reads a copy of the file and its -wal made in a private temporary folder, where SQLite may
+    // write the -shm it needs to replay the -wal; the copy is removed at once.
+    static Opened readCopy(const std::filesystem::path& file) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        Opened result;
+        std::string folder = (fs::temp_directory_path(ec) / "countertop-store-XXXXXX").string();
+        if (ec || !mkdtemp(folder.data())) {
+            result.reason = "no private folder for a copy";
+            return result;
+        }
+        const fs::path copy = fs::path(folder) / "settings.db";
+        if (fs::copy_file(file, copy, ec) && fs::copy_file(withSuffix(file, "-wal"), withSuffix(copy, "-wal"), ec))
+            result = open(copy, Access::ReadCopy, nullptr);
+        else result.reason = "copy: " + ec.message();
+        fs::remove_all(folder, ec);
+        return result;
+    }
+
+    // Adds the row to `values`, or tells why it cannot be read.
+    static std::optional<BadRow> readRow(sqlite3_stmt* row, std::map<std::string, Value, std::less<>>& values) {
+        const int keyStorage = sqlite3_column_type(row, 0);
+        const int typeStorage = sqlite3_column_type(row, 1);
+        const int storage = sqlite3_column_type(row, 2);
+        const sqlite3_int64 type = sqlite3_column_int64(row, 1);
+        std::optional<Value> value;
+        std::string why;
+        if (keyStorage != SQLITE_TEXT) {
+            why = fmt::format("its key is {}, not text", storageName(keyStorage));
+        } else if (typeStorage != SQLITE_INTEGER || type < 0 || type > 2) {
+            why = typeStorage == SQLITE_INTEGER ? fmt::format("unknown type code {}", type)
+                                                : fmt::format("its type code is {}", storageName(typeStorage));
+        } else if (type == 0 && storage == SQLITE_INTEGER) {
+            const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+            if (number >= INT_MIN && number <= INT_MAX) value = static_cast<int>(number);
+            else why = fmt::format("int {} is out of range", number);
+        } else if (type == 1 && storage == SQLITE_FLOAT) {
+            value = static_cast<float>(sqlite3_column_double(row, 2));
+        } else if (type == 1 && storage == SQLITE_NULL) {
+            value = std::numeric_limits<float>::quiet_NaN();
+        } else if (type == 2 && storage == SQLITE_TEXT) {
+            value = columnText(row, 2);
+        } else {
+            constexpr const char* kTypes[] = {"an int", "a float", "a string"};
+            why = fmt::format("{} holding {}", kTypes[type], storageName(storage));
+        }
+        if (value) {
+            values.emplace(columnText(row, 0), std::move(*value));
+            return std::nullopt;
+        }
+        BadRow bad;
+        bad.label = keyStorage == SQLITE_TEXT ? "\"" + columnText(row, 0) + "\""
+                                              : fmt::format("with {} key", storageName(keyStorage));
+        bad.why = std::move(why);
+        bad.key.reset(sqlite3_value_dup(sqlite3_column_value(row, 0)));
+        return bad;
+    }
+
+    bool removeRows(const std::vector<BadRow>& rows) {
+        if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        for (const auto& row : rows) {
+            sqlite3_reset(remove);
+            if (!row.key || sqlite3_bind_value(remove, 1, row.key.get()) != SQLITE_OK ||
+                sqlite3_step(remove) != SQLITE_DONE) {
+                sqlite3_reset(remove);
+                rollback();
+                return false;
+            }
+        }
+        sqlite3_reset(remove);
+        if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        rollback();
+        return false;
     }
 
     // One transaction for every dirty key; on any failure it is rolled back and the error returned.
@@ -288,49 +438,134 @@ struct SettingsStore::Database {
     }
 };
 
-SettingsStore::SettingsStore() : m_memoryOnly(true) {}
+SettingsStore::SettingsStore() = default;
 
-SettingsStore::SettingsStore(const std::filesystem::path& file) { open(file); }
+SettingsStore::SettingsStore(const std::filesystem::path& file) : m_file(file), m_backing(Backing::Unusable) { open(); }
 
 SettingsStore::~SettingsStore() {
-    if (isDirty()) save();
+    if (isDirty()) (void)save();
 }
 
-void SettingsStore::open(const std::filesystem::path& file) {
-    if (file.empty()) {
-        m_lastError = "settings file: no path given";
-        return;
-    }
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+void SettingsStore::note(bool problem, std::string text) { m_openLog.push_back({problem, std::move(text)}); }
 
-    auto opened = Database::open(file);
-    if (opened.status == Database::Status::Damaged) {
-        opened.db.reset();
+void SettingsStore::open() {
+    namespace fs = std::filesystem;
+    using Access = Database::Access;
+    using Status = Database::Status;
+    const std::string name = m_file.string();
+    const auto cannotSave = [&](const std::string& reason) {
+        m_lastError = fmt::format("cannot write settings file {}: {}", name, reason);
+        m_startupNotice = fmt::format("Progress cannot be saved right now ({}). Your saved progress is used; the game "
+                                      "keeps new progress and tries again to save it.",
+                                      reason);
+    };
+    const auto unusable = [&](const std::string& reason) {
+        m_backing = Backing::Unusable;
+        m_lastError = fmt::format("cannot read settings file {}: {}", name, reason);
+        note(true, "Settings store: " + m_lastError + "; the file is left as it is and nothing is saved this run");
+        m_startupNotice = fmt::format("Saved progress could not be read ({}). The file was left as it is; the game "
+                                      "starts on first-run settings and saves nothing this time.",
+                                      reason);
+    };
+    if (m_file.empty()) return unusable("no path given");
+
+    std::error_code ec;
+    if (m_file.has_parent_path()) fs::create_directories(m_file.parent_path(), ec);
+    const auto folderProblem = ec ? std::optional<std::string>(ec.message()) : std::nullopt;
+    const auto kind = fs::status(m_file, ec);
+    if (fs::exists(kind) && !fs::is_regular_file(kind)) return unusable("it is not a regular file");
+    if (fs::exists(kind) && fs::file_size(m_file, ec) == 0 && !ec)
+        note(false, fmt::format("Settings store: {} is empty: starting a fresh store", name));
+
+    std::optional<fs::path> keptAside;
+    auto opened = Database::open(m_file, Access::Write, &keptAside);
+    if (opened.status == Status::Damaged) {
         const std::string reason = opened.reason;
-        auto moved = moveAside(file);
+        auto moved = moveAside(m_file);
         if (const auto* problem = std::get_if<std::string>(&moved)) {
-            m_lastError = fmt::format("settings file {} is damaged ({}) and could not be moved aside: {}",
-                                      file.string(), reason, *problem);
-            m_startupNotice = fmt::format("The settings file {} is damaged ({}) and could not be moved aside ({}). "
-                                          "It was left as it is; the game runs on first-run settings and saves "
-                                          "nothing this time.",
-                                          file.string(), reason, *problem);
+            m_lastError = fmt::format("settings file {} is damaged ({}) and could not be moved aside: {}", name, reason,
+                                      *problem);
+            note(true, "Settings store: " + m_lastError);
+            m_startupNotice = fmt::format("Saved progress could not be read: the settings file {} is damaged ({}) "
+                                          "and could not be moved aside ({}). It was left as it is; the game runs "
+                                          "on first-run settings and saves nothing this time.",
+                                          name, reason, *problem);
             return;
         }
-        const auto& kept = std::get<std::filesystem::path>(moved);
-        m_lastError = fmt::format("settings file {} is damaged: {}", file.string(), reason);
-        m_startupNotice = fmt::format("The settings file was damaged ({}). It was kept as {} and the game starts "
-                                      "with first-run settings.",
+        const auto& kept = std::get<fs::path>(moved);
+        m_lastError = fmt::format("settings file {} is damaged: {}", name, reason);
+        note(true, fmt::format("Settings store: {}; it was kept as {}", m_lastError, kept.string()));
+        m_startupNotice = fmt::format("Saved progress could not be read: the settings file was damaged ({}). It was "
+                                      "kept as {} and the game starts with first-run settings.",
                                       reason, kept.string());
-        opened = Database::open(file);
+        opened = Database::open(m_file, Access::Write, nullptr);
     }
-    if (opened.status != Database::Status::Ok) {
-        m_lastError = fmt::format("cannot open settings file {}: {}", file.string(), opened.reason);
+    if (opened.status == Status::Ok) {
+        m_db = std::move(opened.db);
+        m_backing = Backing::File;
+    } else if (!fs::exists(m_file, ec)) {
+        // Nothing is stored there, so nothing can be lost: start empty and keep trying to write.
+        const std::string reason = folderProblem ? "cannot create the folder: " + *folderProblem : opened.reason;
+        m_backing = Backing::ReadOnly;
+        cannotSave(reason);
+        note(true, "Settings store: " + m_lastError + "; starting in memory, saves are tried again now and then");
         return;
+    } else if (opened.status == Status::Failed) {
+        // Readable perhaps, writable not: read every key another way and keep trying to write.
+        const std::string writeProblem = opened.reason;
+        std::string how = "read-only";
+        opened = Database::open(m_file, Access::ReadOnly, nullptr);
+        if (opened.status == Status::Failed && hasContent(withSuffix(m_file, "-wal"))) {
+            how = "from a private copy";
+            opened = Database::readCopy(m_file);
+        }
+        if (opened.status == Status::Failed) {
+            how = "read-only";
+            opened = Database::open(m_file, Access::Immutable, nullptr);
+            if (opened.status == Status::Ok && hasContent(withSuffix(m_file, "-wal")))
+                how += ", without its -wal (the latest saves may be missing)";
+        }
+        if (opened.status != Status::Ok) return unusable(opened.reason);
+        m_backing = Backing::ReadOnly;
+        cannotSave(writeProblem);
+        note(true, fmt::format("Settings store: {}; its {} keys were read {}; progress cannot be saved right now, "
+                               "the game keeps it in memory and tries again",
+                               m_lastError, opened.values.size(), how));
+    } else {
+        return unusable(opened.reason);
+    }
+    m_values = std::move(opened.values);
+
+    if (opened.badRows.empty()) return;
+    for (const auto& row : opened.badRows)
+        note(true, fmt::format("Settings store: the row {} is unreadable ({}): set aside, the game starts without it",
+                               row.label, row.why));
+    if (keptAside) {
+        note(true, fmt::format("Settings store: the file as it was is kept as {}", keptAside->string()));
+    } else {
+        note(true, fmt::format("Settings store: the unreadable rows stay in {}{}", name,
+                               opened.reason.empty() ? std::string() : " (" + opened.reason + ")"));
+    }
+    if (!m_startupNotice)
+        m_startupNotice =
+            fmt::format("{} saved {} could not be read and {} reset{}.", opened.badRows.size(),
+                        opened.badRows.size() == 1 ? "value" : "values", opened.badRows.size() == 1 ? "was" : "were",
+                        keptAside ? "; the file as it was is kept as " + keptAside->string() : "");
+}
+
+bool SettingsStore::reopenForWriting() {
+    std::error_code ec;
+    if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
+    const auto kind = std::filesystem::status(m_file, ec);
+    if (std::filesystem::exists(kind) && !std::filesystem::is_regular_file(kind)) return false;
+    auto opened = Database::open(m_file, Database::Access::Write, nullptr);
+    if (opened.status != Database::Status::Ok) {
+        m_lastError = fmt::format("cannot write settings file {}: {}", m_file.string(), opened.reason);
+        return false;
     }
     m_db = std::move(opened.db);
-    m_values = std::move(opened.values);
+    m_backing = Backing::File;
+    return true;
 }
 
 const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
@@ -379,24 +614,33 @@ void SettingsStore::deleteKey(std::string_view key) {
     }
 }
 
-bool SettingsStore::save() {
-    if (m_dirty.empty()) return true;
-    if (m_memoryOnly) {
-        m_dirty.clear();
-        return true;
+Result<> SettingsStore::save() {
+    if (m_dirty.empty()) return {};
+    switch (m_backing) {
+    case Backing::Memory: m_dirty.clear(); return {};
+    case Backing::Unusable: return Error{m_lastError}; // never write over a file we could not read
+    case Backing::ReadOnly:
+        if (!reopenForWriting()) return Error{m_lastError};
+        break;
+    case Backing::File: break;
     }
-    if (!m_db) return false; // m_lastError still tells why the file is not open
     if (auto problem = m_db->commit(m_values, m_dirty)) {
         m_lastError = "settings not saved: " + *problem;
-        return false;
+        return Error{m_lastError};
     }
     m_dirty.clear();
-    return true;
+    return {};
 }
 
 bool SettingsStore::isDirty() const { return !m_dirty.empty(); }
 
+std::vector<std::string> SettingsStore::dirtyKeys() const { return {m_dirty.begin(), m_dirty.end()}; }
+
+bool SettingsStore::canSave() const { return m_backing == Backing::Memory || m_backing == Backing::File; }
+
 const std::string& SettingsStore::lastError() const { return m_lastError; }
+
+const std::vector<SettingsStore::OpenNote>& SettingsStore::openLog() const { return m_openLog; }
 
 const std::optional<std::string>& SettingsStore::startupNotice() const { return m_startupNotice; }
 

@@ -10,6 +10,8 @@
 // A key has the type of its last write. A getter of another type than the key's reads as if the
 // key were absent and returns its own default; `hasKey` is true for a key of any type.
 
+#include "platform/core/Result.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -34,10 +36,16 @@ public:
 
     // In memory only: save() succeeds and writes nothing.
     SettingsStore();
-    // Opens `file`, creating it and its folder when missing, and loads every key. Never throws
-    // for a bad file: a corrupt or unreadable one is moved aside (see startupNotice) and the store
-    // starts empty; a file that cannot be opened at all leaves the store in memory only with
-    // lastError() set, and every save() then fails.
+    // Opens `file`, creating it and its folder when missing, and loads every key. Never throws and
+    // never blocks; what it found is in openLog(), what the player must be told in startupNotice():
+    //  - bytes that are not a store: the file is moved aside and the store starts empty;
+    //  - single rows that cannot be read: the file is copied aside, those rows are left out (and
+    //    removed from the file) and every other key is loaded;
+    //  - a file that can be read but not written (read-only folder or mount, full disk, a folder
+    //    that cannot be created): every saved key is loaded read-only, canSave() is false, and each
+    //    save() tries again to open the file for writing;
+    //  - a file that cannot be read at all (not a regular file, read errors): left untouched, the
+    //    store stays in memory and every save() fails, so nothing of the file is overwritten.
     explicit SettingsStore(const std::filesystem::path& file);
     // Commits the dirty keys, as a normal quit does; a failure here is lost with the process.
     ~SettingsStore();
@@ -59,16 +67,25 @@ public:
     void deleteKey(std::string_view key);
 
     // Commits every dirty key (writes and deletes) in one transaction. On failure nothing of it
-    // reaches the file, memory keeps the new values, the keys stay dirty for the next save, and
-    // lastError() tells why.
-    bool save();
+    // reaches the file, memory keeps the new values and the keys stay dirty for the next save.
+    Result<> save();
     bool isDirty() const;
+    std::vector<std::string> dirtyKeys() const; // sorted bytewise; deleted keys included
+    // False while the file is open read-only or not at all: save() fails until a retry can write.
+    bool canSave() const;
 
     // Text of the last failed open or commit; later successes do not clear it.
     const std::string& lastError() const;
-    // Set when the file was corrupt or unreadable at open: it was moved aside to
-    // <name>.corrupt-<UTC time> (with its -wal and -shm) and the store started empty. Names the
-    // kept-aside file, for the screen and the log.
+
+    struct OpenNote {
+        bool problem; // false: for information only (a fresh store in an empty file)
+        std::string text;
+    };
+    // What the open found, one line each for the log, in the order found.
+    const std::vector<OpenNote>& openLog() const;
+    // Set when the player must hear about the open: the file was damaged and kept aside as
+    // <name>.corrupt-<UTC time> (with its -wal and -shm), some rows were unreadable, or progress
+    // cannot be saved. One short text for the screen.
     const std::optional<std::string>& startupNotice() const;
 
     // Every key as one JSON object, keys sorted bytewise: ints as integers, floats as the shortest
@@ -82,13 +99,24 @@ private:
 
     void set(std::string_view key, Value value);
     const Value* find(std::string_view key) const;
-    void open(const std::filesystem::path& file);
+    void open();
+    void note(bool problem, std::string text);
+    bool reopenForWriting();
 
+    enum class Backing {
+        Memory,   // made so: nothing is ever written
+        File,     // m_db is open for writing
+        ReadOnly, // every key of the file is in memory but it cannot be written now: save() retries
+        Unusable, // nothing of the file could be read: it is never written this run
+    };
+
+    std::filesystem::path m_file;
     std::map<std::string, Value, std::less<>> m_values;
     std::set<std::string, std::less<>> m_dirty; // written or deleted since the last good save
-    std::unique_ptr<Database> m_db;             // null: memory only, or the file could not be opened
-    bool m_memoryOnly = false;
+    std::unique_ptr<Database> m_db;             // set exactly when m_backing is File
+    Backing m_backing = Backing::Memory;
     std::string m_lastError;
+    std::vector<OpenNote> m_openLog;
     std::optional<std::string> m_startupNotice;
 };
 

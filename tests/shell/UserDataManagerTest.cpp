@@ -36,16 +36,18 @@ TEST(UserDataManagerTest, FreshInstallWritesEveryFirstRunKey) {
     EXPECT_FALSE(s.hasKey("level16"));
 }
 
-TEST(UserDataManagerTest, EachMarkerGuardsOnlyItsOwnBlock) {
+// A marker lost alone (a store row that could not be read) brings back only the keys that are
+// missing: the player's levels, volume and tutorial step stay.
+TEST(UserDataManagerTest, ALostMarkerFillsOnlyMissingKeys) {
     struct Case {
         const char* name;
         bool hasLevelStatus, hasSettingsDone;
-        bool locksRewritten, settingsRewritten;
     };
     const Case cases[] = {
-        {"second launch", true, true, false, false},
-        {"settings marker only", false, true, true, false},
-        {"level marker only", true, false, false, true},
+        {"second launch", true, true},
+        {"settings marker only", false, true},
+        {"level marker only", true, false},
+        {"neither marker", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,11 +61,12 @@ TEST(UserDataManagerTest, EachMarkerGuardsOnlyItsOwnBlock) {
         if (c.hasLevelStatus) s.setInt("LevelStatus", 7);
         if (c.hasSettingsDone) s.setInt("settingsDone2938455", 24179);
         launch(t);
-        EXPECT_EQ(s.getInt("level3"), c.locksRewritten ? 1 : 0);
-        EXPECT_EQ(s.getInt("level4"), c.locksRewritten ? 1 : 0);
-        EXPECT_FLOAT_EQ(s.getFloat("musicvolume"), c.settingsRewritten ? 1.0f : 0.25f);
-        EXPECT_EQ(s.getInt("t_mode"), c.settingsRewritten ? 1 : 4);
-        EXPECT_FLOAT_EQ(s.getFloat("level2time"), c.settingsRewritten ? 300.0f : 123.0f);
+        EXPECT_EQ(s.getInt("level3"), 0);
+        EXPECT_EQ(s.getInt("level4"), 0);
+        EXPECT_FLOAT_EQ(s.getFloat("musicvolume"), 0.25f);
+        EXPECT_EQ(s.getInt("t_mode"), 4);
+        EXPECT_FLOAT_EQ(s.getFloat("level2time"), 123.0f);
+        EXPECT_FLOAT_EQ(s.getFloat("level3time"), c.hasSettingsDone ? 0.0f : 300.0f) << "missing keys are filled";
         EXPECT_TRUE(s.hasKey("LevelStatus"));
         EXPECT_TRUE(s.hasKey("settingsDone2938455"));
     }

@@ -43,7 +43,7 @@ enum class AfterSave {
         } else {
             store.setInt("noise" + std::to_string(n % 50), n);
             store.setString("noiseText", std::string(static_cast<std::size_t>(n % 3000), 'x'));
-            store.save();
+            (void)store.save();
         }
     }
 }

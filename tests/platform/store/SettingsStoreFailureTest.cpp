@@ -122,16 +122,6 @@ const DamageCase kDamage[] = {
     {"settings table of the wrong shape",
      [](const fs::path& file) { RawDb(file).exec("CREATE TABLE settings(key TEXT, value TEXT)"); }},
     {"a database of something else", [](const fs::path& file) { RawDb(file).exec("CREATE TABLE scores(x)"); }},
-    {"a row of unknown type",
-     [](const fs::path& file) {
-         SettingsStore(file).setInt("PlayerMoney", 5);
-         RawDb(file).exec("INSERT INTO settings VALUES('odd', 9, 1)");
-     }},
-    {"an int row beyond 32 bits",
-     [](const fs::path& file) {
-         SettingsStore(file).setInt("PlayerMoney", 5);
-         RawDb(file).exec("UPDATE settings SET value = 1 << 40");
-     }},
 };
 
 TEST(SettingsStoreFailureTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
@@ -173,6 +163,11 @@ TEST(SettingsStoreFailureTest, EmptyFileIsAFreshStoreNotDamage) {
     SettingsStore store(dir / "settings.db");
     EXPECT_FALSE(store.startupNotice().has_value());
     EXPECT_EQ(store.lastError(), "");
+    ASSERT_EQ(store.openLog().size(), 1u);
+    EXPECT_FALSE(store.openLog()[0].problem);
+    EXPECT_NE(store.openLog()[0].text.find("is empty: starting a fresh store"), std::string::npos)
+        << store.openLog()[0].text;
+    EXPECT_TRUE(keptAside(dir.path()).empty());
     store.setInt("LevelStatus", 1);
     EXPECT_TRUE(store.save()) << store.lastError();
 }

@@ -192,16 +192,27 @@ TEST(SettingsStoreTest, JsonListsEveryKeySortedWithItsType) {
                                                                        {"musicvolume", Type::Float}}));
 }
 
-TEST(SettingsStoreTest, UnopenableFileKeepsValuesInMemoryAndSavesFail) {
+// A file where the data folder should be: the store runs in memory, says that progress cannot be
+// saved, and saves once the folder can be made.
+TEST(SettingsStoreTest, FolderThatCannotBeMadeKeepsValuesInMemoryUntilItCan) {
     TempDir dir;
     std::ofstream(dir / "notADirectory") << "x";
-    SettingsStore store(dir / "notADirectory" / "settings.db");
+    const auto file = dir / "notADirectory" / "settings.db";
+    SettingsStore store(file);
     EXPECT_NE(store.lastError(), "");
-    EXPECT_FALSE(store.startupNotice().has_value()) << *store.startupNotice();
+    EXPECT_FALSE(store.canSave());
+    ASSERT_TRUE(store.startupNotice().has_value());
+    EXPECT_NE(store.startupNotice()->find("Progress cannot be saved right now"), std::string::npos)
+        << *store.startupNotice();
     store.setInt("selected", 4);
     EXPECT_EQ(store.getInt("selected"), 4);
     EXPECT_FALSE(store.save());
     EXPECT_TRUE(store.isDirty());
+
+    std::filesystem::remove(dir / "notADirectory");
+    EXPECT_TRUE(store.save()) << store.lastError();
+    EXPECT_TRUE(store.canSave());
+    EXPECT_EQ(SettingsStore(file).getInt("selected"), 4);
 }
 
 TEST(SettingsStoreTest, CreatesMissingFolders) {
