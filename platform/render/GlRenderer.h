@@ -1,7 +1,7 @@
 #pragma once
 // Draws a scene with OpenGL 3.3 core (the GLES 3 subset): every enabled camera by depth (its
-// clear, then opaque meshes, then transparent meshes and 3D texts back to front), then the UI
-// canvases, then the GUI layer's record. A frame goes into the window's back buffer (through a
+// clear, then opaque meshes, then transparent meshes and the draw list's world quads back to
+// front), then the draw list's screen quads in order (see DrawList.h for who fills it). A frame goes into the window's back buffer (through a
 // multisampled buffer when asked), where readPixels finds it until the buffers are swapped.
 // Needs a current GL context for every call, init included.
 #include "platform/core/Scene.h"

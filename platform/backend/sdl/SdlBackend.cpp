@@ -4,6 +4,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/text/TextMeshes.h"
 #include "platform/ui/Ui.h"
 
 #include <SDL.h>
@@ -359,6 +360,7 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
 
     gui::attach(scene);
     scene.service<ui::EventSystem>();
+    text::attachTextMeshes(scene);
     Application& app = Application::of(scene);
     app.urlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
     app.reachabilityProbe = [impl = m.get()] {

@@ -267,7 +267,7 @@ TEST_F(UiTest, DrawListFollowsTheHierarchyAndSkipsHiddenObjects) {
     Image& b = makeImage(*canvas, "B", {0.5f, 0.5f}, {0, 0}, {10, 10}, Color(0, 0, 1));
     auto colors = [&] {
         std::vector<Color> out;
-        for (const Quad& q : buildDrawList(scene)) out.push_back(q.color);
+        for (const DrawQuad& q : buildDrawList(scene)) out.push_back(q.color);
         return out;
     };
     EXPECT_EQ(colors(), (std::vector<Color>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
@@ -281,9 +281,10 @@ struct FaderProbe final : Component {
     float alpha = 0.5f;
     int clicks = 0;
     void onGUI() override {
-        gui::setColor(gui::color().withAlpha(alpha));
-        gui::drawTexture({0, 0, 1280, 720}, black);
-        if (gui::button({0, 0, 100, 30}, "Start")) ++clicks;
+        gui::GuiLayer& gui = gui::GuiLayer::of(scene());
+        gui.setColor(gui.color().withAlpha(alpha));
+        gui.drawTexture({0, 0, 1280, 720}, black);
+        if (gui.button({0, 0, 100, 30}, "Start")) ++clicks;
     }
 };
 
