@@ -125,8 +125,9 @@ struct Program {
     }
 };
 
-bool compile(Program& p, const char* vs, const char* fs, bool gles, std::string* error) {
+Result<> compile(Program& p, const char* vs, const char* fs, bool gles) {
     const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    std::string error;
     auto stage = [&](GLenum kind, const char* src) -> GLuint {
         GLuint s = glCreateShader(kind);
         const char* parts[2] = {header, src};
@@ -137,18 +138,18 @@ bool compile(Program& p, const char* vs, const char* fs, bool gles, std::string*
         if (!ok) {
             char log[1024] = {};
             glGetShaderInfoLog(s, sizeof log, nullptr, log);
-            if (error) *error = std::string("shader did not compile: ") + log;
+            error = std::string("shader did not compile: ") + log;
             glDeleteShader(s);
             return 0;
         }
         return s;
     };
     GLuint v = stage(GL_VERTEX_SHADER, vs);
-    if (!v) return false;
+    if (!v) return Error{error};
     GLuint f = stage(GL_FRAGMENT_SHADER, fs);
     if (!f) {
         glDeleteShader(v);
-        return false;
+        return Error{error};
     }
     p.id = glCreateProgram();
     glAttachShader(p.id, v);
@@ -161,10 +162,9 @@ bool compile(Program& p, const char* vs, const char* fs, bool gles, std::string*
     if (!ok) {
         char log[1024] = {};
         glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader did not link: ") + log;
-        return false;
+        return Error{std::string("shader did not link: ") + log};
     }
-    return true;
+    return {};
 }
 
 struct GpuMesh {
@@ -365,15 +365,12 @@ bool GlRenderer::isSoftware() const {
 
 int GlRenderer::samples() const { return m->samples; }
 
-bool GlRenderer::init(int samples, std::string* error) {
+Result<> GlRenderer::init(int samples) {
     m->gles = !epoxy_is_desktop_gl();
-    if (epoxy_gl_version() < (m->gles ? 30 : 33)) {
-        if (error)
-            *error = "OpenGL 3.3 (or GLES 3.0) is needed; the driver offers " + std::to_string(epoxy_gl_version());
-        return false;
-    }
-    if (!compile(m->mesh, kMeshVs, kMeshFs, m->gles, error) || !compile(m->quad, kQuadVs, kQuadFs, m->gles, error))
-        return false;
+    if (epoxy_gl_version() < (m->gles ? 30 : 33))
+        return Error{"OpenGL 3.3 (or GLES 3.0) is needed; the driver offers " + std::to_string(epoxy_gl_version())};
+    if (auto r = compile(m->mesh, kMeshVs, kMeshFs, m->gles); !r) return r;
+    if (auto r = compile(m->quad, kQuadVs, kQuadFs, m->gles); !r) return r;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     if (samples < 0) samples = isSoftware() ? 0 : 4;
@@ -409,7 +406,7 @@ bool GlRenderer::init(int samples, std::string* error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     m->ready = true;
-    return true;
+    return {};
 }
 
 void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vector<DrawItem> transparent) {
@@ -695,8 +692,11 @@ bool GlRenderer::render(Scene& scene, int width, int height) {
 
 void GlRenderer::invalidate() { m->invalid = true; }
 
-bool GlRenderer::capture(Scene& scene, int width, int height, int samples, std::vector<uint8_t>& rgba) {
-    if (!m->ready || width <= 0 || height <= 0) return false;
+Result<std::vector<uint8_t>> GlRenderer::capture(Scene& scene, int width, int height, int samples) {
+    if (!m->ready) return Error{"the renderer is not initialised"};
+    if (width <= 0 || height <= 0)
+        return Error{"nothing to capture at " + std::to_string(width) + " x " + std::to_string(height)};
+    std::vector<uint8_t> rgba;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
@@ -737,7 +737,8 @@ bool GlRenderer::capture(Scene& scene, int width, int height, int samples, std::
     glDeleteFramebuffers(2, fbos);
     glDeleteRenderbuffers(3, rbs);
     m->invalid = true; // the window's own buffers were not touched, but be safe after a detour
-    return ok;
+    if (!ok) return Error{"the driver refused the capture buffers"};
+    return rgba;
 }
 
 void GlRenderer::renderBaseline(int width, int height) {

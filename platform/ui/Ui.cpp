@@ -605,18 +605,17 @@ std::optional<Vec2> screenCenterOf(SceneObject& obj) {
     return screenRectOf(obj).center();
 }
 
-std::optional<Vec2> clickPoint(Scene& scene, std::string_view name, std::string* error) {
+Result<Vec2> clickPoint(Scene& scene, std::string_view name) {
     bool hidden = false;
     for (SceneObject* o : scene.allObjects()) {
         if (o->name() != name || o->isDestroyed()) continue;
         if (!o->getComponent<Element>() && !o->getComponent<Graphic>()) continue;
         if (!rootCanvasOf(*o)) continue;
-        if (auto p = screenCenterOf(*o)) return p;
+        if (auto p = screenCenterOf(*o)) return *p;
         hidden = true;
     }
-    if (error)
-        *error = hidden ? "UI element " + std::string(name) + " is hidden" : "no UI element named " + std::string(name);
-    return std::nullopt;
+    return Error{hidden ? "UI element " + std::string(name) + " is hidden"
+                        : "no UI element named " + std::string(name)};
 }
 
 std::optional<std::string> textOf(SceneObject& obj) {

@@ -27,6 +27,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 #include "platform/core/Scene.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Render.h"
@@ -298,9 +299,9 @@ std::vector<DrawQuad> buildDrawList(Scene& scene);
 // Screen point of the centre of an element, or nullopt when it is not active in the hierarchy
 // or not under an active canvas.
 std::optional<Vec2> screenCenterOf(SceneObject& obj);
-// Centre of the first object named `name` that is a UI element; nullopt with the reason
-// ("no UI element named X" / "UI element X is hidden") otherwise.
-std::optional<Vec2> clickPoint(Scene& scene, std::string_view name, std::string* error = nullptr);
+// Centre of the first object named `name` that is a UI element shown on a canvas; otherwise an
+// error "no UI element named X" or "UI element X is hidden".
+Result<Vec2> clickPoint(Scene& scene, std::string_view name);
 // The text a UI Text on the object shows.
 std::optional<std::string> textOf(SceneObject& obj);
 
