@@ -65,8 +65,11 @@ void wireScriptHooks() {
     h.uiText = [](SceneObject& o) { return ui::textOf(o); };
     h.walk = walkPlayerTo;
     h.click = [](FrameHost& host, const std::string& name, std::string& error) {
-        auto p = ui::clickPoint(host.scene(), name, &error);
-        if (!p) return false;
+        auto p = ui::clickPoint(host.scene(), name);
+        if (!p) {
+            error = p.error().message;
+            return false;
+        }
         host.driver().press(*p);
         host.frame();
         host.driver().release();

@@ -1,6 +1,7 @@
 // Picking in a kitchen-sized scene of 60 box colliders, beside a brute-force ray-box loop over
 // the same boxes with the same rays.
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 
 #include <benchmark/benchmark.h>
 

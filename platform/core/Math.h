@@ -161,6 +161,13 @@ struct Rect {
 };
 
 // Column-major 4x4 matrix (m[col*4 + row]), as OpenGL reads it.
+// A half line in world space, as picking and collision queries take it.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction; // unit length
+    Vec3 at(float d) const { return origin + direction * d; }
+};
+
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     static Mat4 identity() { return {}; }

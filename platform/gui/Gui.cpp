@@ -3,16 +3,20 @@
 #include "platform/input/Input.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ct::gui {
 
-GuiLayer::~GuiLayer() {
-    if (s_current == this) s_current = nullptr;
+GuiLayer::GuiLayer(Scene& scene) : m_scene(scene) { DrawSources::of(scene).add(*this, draw_order::kGuiLayer); }
+
+void GuiLayer::addDrawItems(DrawList& list) {
+    std::vector<DrawQuad> quads = buildDrawList(*this);
+    list.screen.insert(list.screen.end(), std::make_move_iterator(quads.begin()), std::make_move_iterator(quads.end()));
 }
 
 void GuiLayer::onTriggerPhase() {
-    s_current = this;
     m_commands.clear();
     m_color = Color::white();
     if (m_releaseAt) {
@@ -31,52 +35,34 @@ void GuiLayer::onTriggerPhase() {
     m_held = m_pressAt && !m_releaseAt;
 }
 
-GuiLayer& attach(Scene& scene) {
-    GuiLayer& l = scene.service<GuiLayer>();
-    l.makeCurrent();
-    return l;
+GuiLayer& attach(Scene& scene) { return GuiLayer::of(scene); }
+
+bool GuiLayer::button(Rect rect, std::string_view text) {
+    bool held = m_held && m_pressAt && rect.contains(*m_pressAt) && rect.contains(m_pointer);
+    m_commands.push_back({Command::Kind::Button, rect, {}, m_color, std::string(text), 0, held});
+    return m_releaseAt && m_pressAt && rect.contains(*m_pressAt) && rect.contains(*m_releaseAt);
 }
 
-bool button(Rect rect, std::string_view text) {
-    GuiLayer* l = GuiLayer::current();
-    if (!l) return false;
-    bool held = l->m_held && l->m_pressAt && rect.contains(*l->m_pressAt) && rect.contains(l->m_pointer);
-    l->m_commands.push_back({Command::Kind::Button, rect, {}, l->m_color, std::string(text), 0, held});
-    return l->m_releaseAt && l->m_pressAt && rect.contains(*l->m_pressAt) && rect.contains(*l->m_releaseAt);
+void GuiLayer::label(Rect rect, std::string_view text, Color c, float pixelSize) {
+    Color t = m_color;
+    m_commands.push_back({Command::Kind::Label,
+                          rect,
+                          {},
+                          {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a},
+                          std::string(text),
+                          pixelSize,
+                          false});
 }
 
-void label(Rect rect, std::string_view text, Color c, float pixelSize) {
-    GuiLayer* l = GuiLayer::current();
-    if (!l) return;
-    Color t = l->m_color;
-    l->m_commands.push_back({Command::Kind::Label,
-                             rect,
-                             {},
-                             {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a},
-                             std::string(text),
-                             pixelSize,
-                             false});
+void GuiLayer::drawTexture(Rect rect, const TexturePtr& texture) { drawTexture(rect, texture, m_color); }
+
+void GuiLayer::drawTexture(Rect rect, const TexturePtr& texture, Color tint) {
+    if (!texture) return;
+    m_commands.push_back({Command::Kind::Texture, rect, texture, tint, {}, 0, false});
 }
 
-void drawTexture(Rect rect, const TexturePtr& texture) { drawTexture(rect, texture, color()); }
-
-void drawTexture(Rect rect, const TexturePtr& texture, Color tint) {
-    GuiLayer* l = GuiLayer::current();
-    if (!l || !texture) return;
-    l->m_commands.push_back({Command::Kind::Texture, rect, texture, tint, {}, 0, false});
-}
-
-Color color() {
-    GuiLayer* l = GuiLayer::current();
-    return l ? l->m_color : Color::white();
-}
-
-void setColor(Color c) {
-    if (GuiLayer* l = GuiLayer::current()) l->m_color = c;
-}
-
-std::vector<ui::Quad> buildDrawList(const GuiLayer& layer) {
-    std::vector<ui::Quad> out;
+std::vector<DrawQuad> buildDrawList(const GuiLayer& layer) {
+    std::vector<DrawQuad> out;
     auto addLabel = [&](const Rect& r, const std::string& s, Color c, float px) {
         text::Style st;
         st.pixelSize = std::max(6, static_cast<int>(std::lround(px)));
@@ -86,17 +72,17 @@ std::vector<ui::Quad> buildDrawList(const GuiLayer& layer) {
         if (!tex) return;
         float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
         out.push_back(
-            ui::quad({std::round(r.x + (r.width - w) * 0.5f), std::round(r.y + (r.height - h) * 0.5f), w, h}, c, tex));
+            quad({std::round(r.x + (r.width - w) * 0.5f), std::round(r.y + (r.height - h) * 0.5f), w, h}, c, tex));
     };
     for (const Command& c : layer.commands()) {
         switch (c.kind) {
-        case Command::Kind::Texture: out.push_back(ui::quad(c.rect, c.tint, c.texture)); break;
+        case Command::Kind::Texture: out.push_back(quad(c.rect, c.tint, c.texture)); break;
         case Command::Kind::Label: addLabel(c.rect, c.text, c.tint, c.pixelSize); break;
         case Command::Kind::Button: {
             Color base = c.held ? Color::rgb(0x2b2d42) : Color::rgb(0x3d405b);
             Color bg{base.r * c.tint.r, base.g * c.tint.g, base.b * c.tint.b, 0.92f * c.tint.a};
             float radius = std::min(8.0f, c.rect.height * 0.5f);
-            out.push_back(ui::quad(c.rect, bg, {}, radius));
+            out.push_back(quad(c.rect, bg, {}, radius));
             addLabel(c.rect, c.text, Color(1, 1, 1, c.tint.a), std::clamp(c.rect.height * 0.5f, 8.0f, 28.0f));
             break;
         }

@@ -1,5 +1,6 @@
 #include "platform/physics/Physics.h"
 
+#include "platform/core/Viewpoint.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace ct {
@@ -71,9 +72,9 @@ std::vector<RaycastHit> raycastAll(Scene& scene, const Ray& ray, float maxDistan
 }
 
 std::optional<RaycastHit> pickFromMainCamera(Scene& scene, Vec2 screenPoint) {
-    Camera* cam = Camera::main(scene);
-    if (!cam) return std::nullopt;
-    return raycast(scene, cam->screenPointToRay(screenPoint));
+    Viewpoint* view = Viewpoint::main(scene);
+    if (!view) return std::nullopt;
+    return raycast(scene, view->screenPointToRay(screenPoint));
 }
 
 } // namespace physics

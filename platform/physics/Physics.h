@@ -12,7 +12,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
 
 #include <cstdint>
 #include <limits>
@@ -88,7 +87,8 @@ std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, float maxDistanc
 // Every hit along the ray, nearest first.
 std::vector<RaycastHit> raycastAll(Scene& scene, const Ray& ray, float maxDistance = kInfinity,
                                    uint32_t layerMask = kAllLayers);
-// The first object hit by an unlimited ray from the main camera through a screen point.
+// The first object hit by an unlimited ray from the main viewpoint (the main camera) through a
+// screen point; nullopt without one.
 std::optional<RaycastHit> pickFromMainCamera(Scene& scene, Vec2 screenPoint);
 } // namespace physics
 

@@ -3,18 +3,13 @@
 // left of the scene's screen; the viewport is the whole screen.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Viewpoint.h"
 
 #include <optional>
 
 namespace ct {
 
-struct Ray {
-    Vec3 origin;
-    Vec3 direction; // unit length
-    Vec3 at(float d) const { return origin + direction * d; }
-};
-
-class Camera final : public Component {
+class Camera final : public Viewpoint {
 public:
     bool orthographic = false;
     float orthographicSize = 5; // half the view height in world units
@@ -37,7 +32,7 @@ public:
     float orthographicHalfHeight() const;
     Mat4 view() const;
     Mat4 projection() const;
-    Ray screenPointToRay(Vec2 screen) const;
+    Ray screenPointToRay(Vec2 screen) const override;
     // x, y in pixels; z is the distance in front of the camera (negative: behind it).
     Vec3 worldToScreenPoint(Vec3 world) const;
     // z is the distance in front of the camera.

@@ -1,12 +1,10 @@
 #include "platform/render/GlRenderer.h"
 
-#include "platform/gui/Gui.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Render.h"
-#include "platform/text/Text.h"
-#include "platform/ui/Ui.h"
 
 #include <epoxy/gl.h>
 
@@ -127,8 +125,9 @@ struct Program {
     }
 };
 
-bool compile(Program& p, const char* vs, const char* fs, bool gles, std::string* error) {
+Result<> compile(Program& p, const char* vs, const char* fs, bool gles) {
     const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    std::string error;
     auto stage = [&](GLenum kind, const char* src) -> GLuint {
         GLuint s = glCreateShader(kind);
         const char* parts[2] = {header, src};
@@ -139,18 +138,18 @@ bool compile(Program& p, const char* vs, const char* fs, bool gles, std::string*
         if (!ok) {
             char log[1024] = {};
             glGetShaderInfoLog(s, sizeof log, nullptr, log);
-            if (error) *error = std::string("shader did not compile: ") + log;
+            error = std::string("shader did not compile: ") + log;
             glDeleteShader(s);
             return 0;
         }
         return s;
     };
     GLuint v = stage(GL_VERTEX_SHADER, vs);
-    if (!v) return false;
+    if (!v) return Error{error};
     GLuint f = stage(GL_FRAGMENT_SHADER, fs);
     if (!f) {
         glDeleteShader(v);
-        return false;
+        return Error{error};
     }
     p.id = glCreateProgram();
     glAttachShader(p.id, v);
@@ -163,10 +162,9 @@ bool compile(Program& p, const char* vs, const char* fs, bool gles, std::string*
     if (!ok) {
         char log[1024] = {};
         glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader did not link: ") + log;
-        return false;
+        return Error{std::string("shader did not link: ") + log};
     }
-    return true;
+    return {};
 }
 
 struct GpuMesh {
@@ -183,12 +181,15 @@ struct GpuTexture {
     uint64_t lastFrame = 0;
 };
 
+// A mesh of the scene or a world quad of the draw list (then `mesh` is null).
 struct DrawItem {
     const MeshRenderer* mesh = nullptr;
-    const TextMesh* text = nullptr;
+    const WorldQuad* quad = nullptr;
     Mat4 model;
+    Vec3 sortPoint;
     float depth = 0;
     int order = 0;
+    int layer = 0;
 };
 
 void setMat3FromModel(GLint loc, const Mat4& model) {
@@ -332,13 +333,13 @@ struct GlRenderer::Impl {
         } light;
         Vec3 lightDir = Light::defaultDirection();
         std::vector<DrawItem> opaque, transparent;
-        std::vector<ui::Quad> ui, gui;
+        DrawList list; // world quads are pointed at by `transparent`
     };
     Frame collect(Scene& scene);
     uint64_t signature(const Frame& f, int w, int h) const;
     void draw(Scene& scene, const Frame& f, int w, int h);
     void drawCamera(Scene& scene, Camera& cam, const Frame& f, std::vector<DrawItem> transparent);
-    void drawQuads(const std::vector<ui::Quad>& quads, int w, int h);
+    void drawQuads(const std::vector<DrawQuad>& quads, int w, int h);
     void present(int w, int h);
 };
 
@@ -364,15 +365,12 @@ bool GlRenderer::isSoftware() const {
 
 int GlRenderer::samples() const { return m->samples; }
 
-bool GlRenderer::init(int samples, std::string* error) {
+Result<> GlRenderer::init(int samples) {
     m->gles = !epoxy_is_desktop_gl();
-    if (epoxy_gl_version() < (m->gles ? 30 : 33)) {
-        if (error)
-            *error = "OpenGL 3.3 (or GLES 3.0) is needed; the driver offers " + std::to_string(epoxy_gl_version());
-        return false;
-    }
-    if (!compile(m->mesh, kMeshVs, kMeshFs, m->gles, error) || !compile(m->quad, kQuadVs, kQuadFs, m->gles, error))
-        return false;
+    if (epoxy_gl_version() < (m->gles ? 30 : 33))
+        return Error{"OpenGL 3.3 (or GLES 3.0) is needed; the driver offers " + std::to_string(epoxy_gl_version())};
+    if (auto r = compile(m->mesh, kMeshVs, kMeshFs, m->gles); !r) return r;
+    if (auto r = compile(m->quad, kQuadVs, kQuadFs, m->gles); !r) return r;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     if (samples < 0) samples = isSoftware() ? 0 : 4;
@@ -408,7 +406,7 @@ bool GlRenderer::init(int samples, std::string* error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     m->ready = true;
-    return true;
+    return {};
 }
 
 void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vector<DrawItem> transparent) {
@@ -437,10 +435,7 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
     glUniform1i(mesh.loc("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
 
-    auto visible = [&](const DrawItem& d) {
-        const Component* c = d.mesh ? static_cast<const Component*>(d.mesh) : d.text;
-        return (cam.cullingMask >> (c->object().layer & 31)) & 1u;
-    };
+    auto visible = [&](const DrawItem& d) { return (cam.cullingMask >> (d.layer & 31)) & 1u; };
     auto drawMesh = [&](const DrawItem& d) {
         const Material& mat = d.mesh->material;
         const GpuMesh& g = meshes[static_cast<size_t>(d.mesh->mesh)];
@@ -460,49 +455,21 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
         stats.drawCalls++;
         stats.triangles += g.count / 3;
     };
-    auto drawText = [&](const DrawItem& d) {
-        const TextMesh& t = *d.text;
-        text::Style st;
-        st.pixelSize = std::clamp(t.fontSize, 4, 256);
-        st.bold = t.bold;
-        int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
-        st.align = col == 0 ? text::Align::Left : col == 1 ? text::Align::Center : text::Align::Right;
-        TexturePtr tex = text::rasterize(t.text, st);
-        if (!tex) return;
-        float k = t.characterSize / 10.0f;
-        auto drawOne = [&](const TexturePtr& tx, Color c, float w, float h, const Mat4& base) {
-            float ox = col == 0 ? w * 0.5f : col == 1 ? 0 : -w * 0.5f;
-            float oy = row == 0 ? -h * 0.5f : row == 1 ? 0 : h * 0.5f;
-            Mat4 model = base * Mat4::trs({ox, oy, 0}, Quat::identity(), {w, h, 1});
-            const GpuMesh& g = meshes[static_cast<size_t>(MeshKind::Quad)];
-            glUniformMatrix4fv(mesh.loc("uModel"), 1, GL_FALSE, model.m);
-            setMat3FromModel(mesh.loc("uNormalMat"), model);
-            glUniform4f(mesh.loc("uColor"), c.r, c.g, c.b, c.a);
-            glUniform3f(mesh.loc("uEmission"), 0, 0, 0);
-            glUniform1i(mesh.loc("uUnlit"), 1);
-            glUniform4f(mesh.loc("uUvST"), 1, 1, 0, 0);
-            glUniform1i(mesh.loc("uHasTex"), 1);
-            texture(tx);
-            glFrontFace(det3(model) < 0 ? GL_CCW : GL_CW);
-            glBindVertexArray(g.vao);
-            glDrawArrays(GL_TRIANGLES, 0, g.count);
-            stats.drawCalls++;
-            stats.triangles += 2;
-        };
-        float tw = static_cast<float>(tex->width()) * k, th = static_cast<float>(tex->height()) * k;
-        if (t.outline.a > 0) {
-            text::Style os = st;
-            os.outline = std::max(1, st.pixelSize / 16);
-            if (TexturePtr ot = text::rasterize(t.text, os)) {
-                float ow = static_cast<float>(ot->width()) * k, oh = static_cast<float>(ot->height()) * k;
-                // Keep the ring centred on the glyphs whatever the anchor.
-                float ax = col == 0 ? -(ow - tw) * 0.5f : col == 1 ? 0 : (ow - tw) * 0.5f;
-                float ay = row == 0 ? (oh - th) * 0.5f : row == 1 ? 0 : -(oh - th) * 0.5f;
-                drawOne(ot, t.outline.withAlpha(t.outline.a * t.color.a), ow, oh,
-                        d.model * Mat4::trs({ax, ay, 0}, Quat::identity(), Vec3::one()));
-            }
-        }
-        drawOne(tex, t.color, tw, th, d.model);
+    auto drawWorldQuad = [&](const WorldQuad& q) {
+        const GpuMesh& g = meshes[static_cast<size_t>(MeshKind::Quad)];
+        glUniformMatrix4fv(mesh.loc("uModel"), 1, GL_FALSE, q.model.m);
+        setMat3FromModel(mesh.loc("uNormalMat"), q.model);
+        glUniform4f(mesh.loc("uColor"), q.color.r, q.color.g, q.color.b, q.color.a);
+        glUniform3f(mesh.loc("uEmission"), 0, 0, 0);
+        glUniform1i(mesh.loc("uUnlit"), 1);
+        glUniform4f(mesh.loc("uUvST"), 1, 1, 0, 0);
+        glUniform1i(mesh.loc("uHasTex"), q.texture ? 1 : 0);
+        if (q.texture) texture(q.texture);
+        glFrontFace(det3(q.model) < 0 ? GL_CCW : GL_CW);
+        glBindVertexArray(g.vao);
+        glDrawArrays(GL_TRIANGLES, 0, g.count);
+        stats.drawCalls++;
+        stats.triangles += 2;
     };
 
     glEnable(GL_DEPTH_TEST);
@@ -514,10 +481,7 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
     for (const DrawItem& d : f.opaque)
         if (visible(d)) drawMesh(d);
 
-    for (DrawItem& d : transparent) {
-        Vec3 p{d.model.m[12], d.model.m[13], d.model.m[14]};
-        d.depth = Vec3::dot(p - camPos, cam.transform().forward());
-    }
+    for (DrawItem& d : transparent) d.depth = Vec3::dot(d.sortPoint - camPos, cam.transform().forward());
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.depth > b.depth;
@@ -531,7 +495,7 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
             drawMesh(d);
         } else {
             glDisable(GL_CULL_FACE);
-            drawText(d);
+            drawWorldQuad(*d.quad);
             glEnable(GL_CULL_FACE);
         }
     }
@@ -539,7 +503,7 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
     glFrontFace(GL_CW);
 }
 
-void GlRenderer::Impl::drawQuads(const std::vector<ui::Quad>& quads, int w, int h) {
+void GlRenderer::Impl::drawQuads(const std::vector<DrawQuad>& quads, int w, int h) {
     if (quads.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -551,7 +515,7 @@ void GlRenderer::Impl::drawQuads(const std::vector<ui::Quad>& quads, int w, int 
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(quadVao);
     bool scissor = false;
-    for (const ui::Quad& q : quads) {
+    for (const DrawQuad& q : quads) {
         if (q.clip) {
             if (!scissor) glEnable(GL_SCISSOR_TEST);
             scissor = true;
@@ -599,21 +563,21 @@ GlRenderer::Impl::Frame GlRenderer::Impl::collect(Scene& scene) {
             f.lightDir = l->transform().forward().normalized();
             break;
         }
+    DrawSources::of(scene).fill(f.list);
     if (!f.cams.empty()) {
         for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
             if (!r->enabled()) continue;
-            DrawItem d{r, nullptr, r->transform().localToWorld(), 0, r->sortingOrder};
+            Mat4 model = r->transform().localToWorld();
+            DrawItem d{
+                r, nullptr, model, {model.m[12], model.m[13], model.m[14]}, 0, r->sortingOrder, r->object().layer};
             (r->material.isTransparent() ? f.transparent : f.opaque).push_back(d);
         }
-        for (TextMesh* t : scene.findObjectsOfType<TextMesh>())
-            if (t->enabled() && !t->text.empty() && t->color.a > 0)
-                f.transparent.push_back({nullptr, t, t->transform().localToWorld(), 0, 0});
+        for (const WorldQuad& q : f.list.world)
+            f.transparent.push_back({nullptr, &q, q.model, q.sortPoint, 0, q.order, q.layer});
         // Opaque objects grouped by mesh so the state changes less; creation order within a mesh.
         std::stable_sort(f.opaque.begin(), f.opaque.end(),
                          [](const DrawItem& a, const DrawItem& b) { return a.mesh->mesh < b.mesh->mesh; });
     }
-    f.ui = ui::buildDrawList(scene);
-    if (auto* layer = scene.findService<gui::GuiLayer>()) f.gui = gui::buildDrawList(*layer);
     return f;
 }
 
@@ -643,7 +607,7 @@ struct Hasher {
             add(t->smooth);
         }
     }
-    void add(const ui::Quad& q) {
+    void add(const DrawQuad& q) {
         add(q.rect);
         add(q.color);
         add(q.texture);
@@ -677,10 +641,10 @@ uint64_t GlRenderer::Impl::signature(const Frame& f, int w, int h) const {
         for (const DrawItem& d : *list) {
             x.add(d.model);
             x.add(d.order);
+            x.add(d.layer);
             if (d.mesh) {
                 const Material& m = d.mesh->material;
                 x.add(d.mesh->mesh);
-                x.add(d.mesh->object().layer);
                 x.add(m.color);
                 x.add(m.mainTexture);
                 x.add(m.mainTextureOffset);
@@ -689,19 +653,12 @@ uint64_t GlRenderer::Impl::signature(const Frame& f, int w, int h) const {
                 x.add(m.unlit);
                 x.add(m.transparent);
             } else {
-                const TextMesh& t = *d.text;
-                x.add(t.text);
-                x.add(t.color);
-                x.add(t.characterSize);
-                x.add(t.fontSize);
-                x.add(t.bold);
-                x.add(t.anchor);
-                x.add(t.outline);
-                x.add(t.object().layer);
+                x.add(d.sortPoint);
+                x.add(d.quad->color);
+                x.add(d.quad->texture);
             }
         }
-    for (const auto* list : {&f.ui, &f.gui})
-        for (const ui::Quad& q : *list) x.add(q);
+    for (const DrawQuad& q : f.list.screen) x.add(q);
     return x.h;
 }
 
@@ -712,8 +669,7 @@ void GlRenderer::Impl::draw(Scene& scene, const Frame& f, int w, int h) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : f.cams) drawCamera(scene, *c, f, f.transparent);
-    drawQuads(f.ui, w, h);
-    drawQuads(f.gui, w, h);
+    drawQuads(f.list.screen, w, h);
 }
 
 bool GlRenderer::render(Scene& scene, int width, int height) {
@@ -730,15 +686,17 @@ bool GlRenderer::render(Scene& scene, int width, int height) {
     m->present(width, height);
     m->lastSignature = sig;
     m->invalid = false;
-    text::trimCache();
     m->dropDeadTextures();
     return true;
 }
 
 void GlRenderer::invalidate() { m->invalid = true; }
 
-bool GlRenderer::capture(Scene& scene, int width, int height, int samples, std::vector<uint8_t>& rgba) {
-    if (!m->ready || width <= 0 || height <= 0) return false;
+Result<std::vector<uint8_t>> GlRenderer::capture(Scene& scene, int width, int height, int samples) {
+    if (!m->ready) return Error{"the renderer is not initialised"};
+    if (width <= 0 || height <= 0)
+        return Error{"nothing to capture at " + std::to_string(width) + " x " + std::to_string(height)};
+    std::vector<uint8_t> rgba;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
@@ -779,7 +737,8 @@ bool GlRenderer::capture(Scene& scene, int width, int height, int samples, std::
     glDeleteFramebuffers(2, fbos);
     glDeleteRenderbuffers(3, rbs);
     m->invalid = true; // the window's own buffers were not touched, but be safe after a detour
-    return ok;
+    if (!ok) return Error{"the driver refused the capture buffers"};
+    return rgba;
 }
 
 void GlRenderer::renderBaseline(int width, int height) {
@@ -791,7 +750,7 @@ void GlRenderer::renderBaseline(int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0.2f, 0.3f, 0.45f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ui::Quad q = ui::quad({width * 0.25f, height * 0.25f, width * 0.5f, height * 0.5f}, Color::rgb(0xf4a259), m->white);
+    DrawQuad q = quad({width * 0.25f, height * 0.25f, width * 0.5f, height * 0.5f}, Color::rgb(0xf4a259), m->white);
     m->drawQuads({q}, width, height);
     m->present(width, height);
     m->invalid = true;

@@ -1,9 +1,10 @@
 #pragma once
 // Draws a scene with OpenGL 3.3 core (the GLES 3 subset): every enabled camera by depth (its
-// clear, then opaque meshes, then transparent meshes and 3D texts back to front), then the UI
-// canvases, then the GUI layer's record. A frame goes into the window's back buffer (through a
-// multisampled buffer when asked), where readPixels finds it until the buffers are swapped.
+// clear, then opaque meshes, then transparent meshes and the draw list's world quads back to
+// front), then the draw list's screen quads in order (see DrawList.h for who fills it). A frame goes into the window's
+// back buffer (through a multisampled buffer when asked), where readPixels finds it until the buffers are swapped.
 // Needs a current GL context for every call, init included.
+#include "platform/core/Result.h"
 #include "platform/core/Scene.h"
 
 #include <memory>
@@ -28,7 +29,8 @@ public:
 
     // samples: 0 or 1 for none, else the multisample count (lowered to what the driver offers);
     // < 0: 4 on a hardware GL, none on a software one (llvmpipe pays dearly for it).
-    bool init(int samples, std::string* error);
+    // An error says what the driver lacks (the GL version) or which shader failed and why.
+    Result<> init(int samples);
     // Draws a frame; returns false, drawing nothing, when it would be the same picture as the
     // last one (nothing that decides it changed), so an idle screen costs next to nothing.
     bool render(Scene& scene, int width, int height);
@@ -41,8 +43,10 @@ public:
     // false before the first frame.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // Draws the scene as it stands into a buffer of its own with `samples` multisamples (smooth
-    // edges even where the window goes without) and reads it back; the window is not touched.
-    bool capture(Scene& scene, int width, int height, int samples, std::vector<uint8_t>& rgba);
+    // edges even where the window goes without) and reads it back as opaque RGBA8, rows bottom
+    // to top; the window is not touched. Fails before init, for an empty size, or when the
+    // driver refuses the buffers.
+    Result<std::vector<uint8_t>> capture(Scene& scene, int width, int height, int samples);
     const RenderStats& stats() const;
     std::string driverDescription() const; // GL vendor, renderer and version
     bool isSoftware() const;

@@ -3,6 +3,7 @@
 // window backend draws every enabled one on an active object each frame, headless draws nothing.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,9 @@ class Texture {
 public:
     Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
     static std::shared_ptr<Texture> solid(Color c, std::string name = {});
-    // nullptr when the bytes are not an image; the error says why.
-    static std::shared_ptr<Texture> fromPng(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    // Decodes PNG (or JPEG) bytes; an error says why they are not an image
+    // this can take (empty, over 64 MB, undecodable, either side over 8192 pixels).
+    static Result<std::shared_ptr<Texture>> fromPng(const std::vector<uint8_t>& bytes);
 
     int width() const { return m_width; }
     int height() const { return m_height; }

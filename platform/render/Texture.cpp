@@ -20,22 +20,19 @@ Color Texture::pixel(int x, int y) const {
     return {m_pixels[i] / 255.0f, m_pixels[i + 1] / 255.0f, m_pixels[i + 2] / 255.0f, m_pixels[i + 3] / 255.0f};
 }
 
-std::shared_ptr<Texture> Texture::fromPng(const std::vector<uint8_t>& bytes, std::string* error) {
-    if (bytes.empty() || bytes.size() > 64u * 1024u * 1024u) {
-        if (error) *error = "image data is empty or too large";
-        return nullptr;
-    }
+Result<std::shared_ptr<Texture>> Texture::fromPng(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > 64u * 1024u * 1024u) return Error{"image data is empty or too large"};
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load_thread(1);
     unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
-        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
-        return nullptr;
+        // stb leaves the reason empty for some damaged files; an error always says something.
+        const char* why = stbi_failure_reason();
+        return Error{why && *why ? std::string("not an image: ") + why : std::string("not an image")};
     }
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
         stbi_image_free(data);
-        if (error) *error = "image size out of range";
-        return nullptr;
+        return Error{"image size out of range"};
     }
     std::vector<uint8_t> px(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);

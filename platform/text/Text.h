@@ -28,8 +28,8 @@ Vec2 measure(std::string_view utf8, const Style& style);
 // Height of one line in pixels.
 int lineHeight(int pixelSize, bool bold);
 
-// Drops cache entries not used during the last `frames` calls of this (the renderer calls it once
-// a frame).
+// Drops cache entries not used during the last `frames` calls of this (the 3D text draw source
+// calls it once a drawn frame; see TextMeshes.h).
 void trimCache(int frames = 300);
 size_t cacheSize();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ct::ui {
 
@@ -387,6 +388,13 @@ void ScrollView::setNormalizedPosition(Vec2 n) {
 
 // --- event system ---
 
+EventSystem::EventSystem(Scene& scene) : m_scene(scene) { DrawSources::of(scene).add(*this, draw_order::kCanvases); }
+
+void EventSystem::addDrawItems(DrawList& list) {
+    std::vector<DrawQuad> quads = buildDrawList(m_scene);
+    list.screen.insert(list.screen.end(), std::make_move_iterator(quads.begin()), std::make_move_iterator(quads.end()));
+}
+
 Graphic* EventSystem::hit(Vec2 p) const {
     Graphic* top = nullptr;
     auto f = [&](SceneObject& o, const Rect& screen, const std::optional<Rect>& clip, float) {
@@ -470,7 +478,7 @@ void EventSystem::up(Vec2 pos) {
 
 namespace {
 
-void addText(std::vector<Quad>& out, const Text& t, const Rect& r, float scale, const std::optional<Rect>& clip) {
+void addText(std::vector<DrawQuad>& out, const Text& t, const Rect& r, float scale, const std::optional<Rect>& clip) {
     if (t.text.empty() || t.color.a <= 0) return;
     int col = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
     text::Style st;
@@ -507,7 +515,7 @@ void addText(std::vector<Quad>& out, const Text& t, const Rect& r, float scale, 
     out.push_back({{x, y, w, h}, t.color, tex, {0, 0, 1, 1}, 0, 0, clip});
 }
 
-void addImage(std::vector<Quad>& out, const Image& img, Rect r, float scale, const std::optional<Rect>& clip) {
+void addImage(std::vector<DrawQuad>& out, const Image& img, Rect r, float scale, const std::optional<Rect>& clip) {
     Color c = img.color;
     if (auto* b = img.object().getComponent<Button>(); b && b->enabled()) c = mul(c, b->currentTint());
     if (c.a <= 0) return;
@@ -535,7 +543,7 @@ void addImage(std::vector<Quad>& out, const Image& img, Rect r, float scale, con
     out.push_back({r, c, img.sprite, {0, 0, 1, 1}, radius, 0, clip});
 }
 
-void addSlider(std::vector<Quad>& out, const Slider& s, const Rect& r, float, const std::optional<Rect>& clip) {
+void addSlider(std::vector<DrawQuad>& out, const Slider& s, const Rect& r, float, const std::optional<Rect>& clip) {
     float d = r.height;
     float trackH = std::max(2.0f, std::round(d * 0.36f));
     float left = r.x + d * 0.5f, right = r.x + r.width - d * 0.5f;
@@ -573,8 +581,8 @@ void addSlider(std::vector<Quad>& out, const Slider& s, const Rect& r, float, co
 
 } // namespace
 
-std::vector<Quad> buildDrawList(Scene& scene) {
-    std::vector<Quad> out;
+std::vector<DrawQuad> buildDrawList(Scene& scene) {
+    std::vector<DrawQuad> out;
     auto f = [&](SceneObject& o, const Rect& screen, const std::optional<Rect>& clip, float scale) {
         if (clip && (clip->width <= 0 || clip->height <= 0)) return;
         for (const auto& c : o.components()) {
@@ -597,18 +605,17 @@ std::optional<Vec2> screenCenterOf(SceneObject& obj) {
     return screenRectOf(obj).center();
 }
 
-std::optional<Vec2> clickPoint(Scene& scene, std::string_view name, std::string* error) {
+Result<Vec2> clickPoint(Scene& scene, std::string_view name) {
     bool hidden = false;
     for (SceneObject* o : scene.allObjects()) {
         if (o->name() != name || o->isDestroyed()) continue;
         if (!o->getComponent<Element>() && !o->getComponent<Graphic>()) continue;
         if (!rootCanvasOf(*o)) continue;
-        if (auto p = screenCenterOf(*o)) return p;
+        if (auto p = screenCenterOf(*o)) return *p;
         hidden = true;
     }
-    if (error)
-        *error = hidden ? "UI element " + std::string(name) + " is hidden" : "no UI element named " + std::string(name);
-    return std::nullopt;
+    return Error{hidden ? "UI element " + std::string(name) + " is hidden"
+                        : "no UI element named " + std::string(name)};
 }
 
 std::optional<std::string> textOf(SceneObject& obj) {

@@ -27,7 +27,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 #include "platform/core/Scene.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Render.h"
 
 #include <functional>
@@ -259,11 +261,14 @@ private:
 };
 
 // --- the event system (a scene service; made when the first canvas is created) ---
-class EventSystem final : public Service {
+// It is also the draw source of the canvases: each frame the renderer draws, it adds
+// buildDrawList(scene) to the scene's draw list.
+class EventSystem final : public Service, public DrawSource {
 public:
     static constexpr float kDragThreshold = 10; // pixels
-    explicit EventSystem(Scene& scene) : m_scene(scene) {}
+    explicit EventSystem(Scene& scene);
     void onTriggerPhase() override;
+    void addDrawItems(DrawList& list) override;
 
     // The topmost raycast-target graphic under a screen point, if any.
     Graphic* hit(Vec2 screen) const;
@@ -287,33 +292,16 @@ private:
 };
 
 // --- drawing: what the renderer draws, also usable headless ---
-struct Quad {
-    Rect rect; // pixels
-    Color color;
-    TexturePtr texture; // none: plain colour
-    Rect uv{0, 0, 1, 1};
-    float radius = 0;         // pixels: rounded corners
-    float softness = 0;       // pixels: blurred edge (shadows)
-    std::optional<Rect> clip; // pixels: scissor
-};
-inline Quad quad(Rect rect, Color color, TexturePtr texture = {}, float radius = 0) {
-    Quad q;
-    q.rect = rect;
-    q.color = color;
-    q.texture = std::move(texture);
-    q.radius = radius;
-    return q;
-}
 // Every quad of every active canvas in drawing order; texts are rasterised here.
-std::vector<Quad> buildDrawList(Scene& scene);
+std::vector<DrawQuad> buildDrawList(Scene& scene);
 
 // --- for play scripts and tests ---
 // Screen point of the centre of an element, or nullopt when it is not active in the hierarchy
 // or not under an active canvas.
 std::optional<Vec2> screenCenterOf(SceneObject& obj);
-// Centre of the first object named `name` that is a UI element; nullopt with the reason
-// ("no UI element named X" / "UI element X is hidden") otherwise.
-std::optional<Vec2> clickPoint(Scene& scene, std::string_view name, std::string* error = nullptr);
+// Centre of the first object named `name` that is a UI element shown on a canvas; otherwise an
+// error "no UI element named X" or "UI element X is hidden".
+Result<Vec2> clickPoint(Scene& scene, std::string_view name);
 // The text a UI Text on the object shows.
 std::optional<std::string> textOf(SceneObject& obj);
 

@@ -4,6 +4,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/text/TextMeshes.h"
 #include "platform/ui/Ui.h"
 
 #include <SDL.h>
@@ -344,9 +345,8 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
     if (!m->window) return fail(std::string("cannot open an OpenGL 3.3 or GLES 3 window: ") + SDL_GetError());
     SDL_GL_MakeCurrent(m->window, m->gl);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
-    std::string why;
     m->renderer = std::make_unique<GlRenderer>();
-    if (!m->renderer->init(config.msaaSamples, &why)) return fail(why);
+    if (auto r = m->renderer->init(config.msaaSamples); !r) return fail(r.error().message);
 
     m->isFullscreen = full;
     m->quit = false;
@@ -359,6 +359,7 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
 
     gui::attach(scene);
     scene.service<ui::EventSystem>();
+    text::attachTextMeshes(scene);
     Application& app = Application::of(scene);
     app.urlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
     app.reachabilityProbe = [impl = m.get()] {
@@ -486,7 +487,10 @@ bool SdlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     if (!m->window || !m->drewFrame) return false;
     width = m->scene->screen().width;
     height = m->scene->screen().height;
-    return m->renderer->capture(*m->scene, width, height, 4, rgba);
+    auto shot = m->renderer->capture(*m->scene, width, height, 4);
+    if (!shot) return false;
+    rgba = std::move(*shot);
+    return true;
 }
 
 bool SdlBackend::saveScreenshot(const std::string& pngPath, std::string* error) {

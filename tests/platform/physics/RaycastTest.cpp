@@ -1,4 +1,5 @@
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>

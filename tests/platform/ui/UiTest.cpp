@@ -116,13 +116,14 @@ TEST_F(UiTest, ButtonClicksOnlyWhenPressedAndReleasedOverIt) {
     b.object().setActive(false);
     tap({640, 360});
     EXPECT_EQ(clicks, 2) << "hidden";
-    std::string error;
-    EXPECT_FALSE(clickPoint(scene, "Play", &error));
-    EXPECT_EQ(error, "UI element Play is hidden");
-    EXPECT_FALSE(clickPoint(scene, "Nothing", &error));
-    EXPECT_EQ(error, "no UI element named Nothing");
+    auto hidden = clickPoint(scene, "Play");
+    ASSERT_FALSE(hidden);
+    EXPECT_EQ(hidden.error().message, "UI element Play is hidden");
+    auto missing = clickPoint(scene, "Nothing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, "no UI element named Nothing");
     b.object().setActive(true);
-    auto at = clickPoint(scene, "Play", &error);
+    auto at = clickPoint(scene, "Play");
     ASSERT_TRUE(at);
     EXPECT_EQ(*at, (Vec2{640, 360}));
     EXPECT_EQ(textOf(b.object()), std::nullopt);
@@ -267,7 +268,7 @@ TEST_F(UiTest, DrawListFollowsTheHierarchyAndSkipsHiddenObjects) {
     Image& b = makeImage(*canvas, "B", {0.5f, 0.5f}, {0, 0}, {10, 10}, Color(0, 0, 1));
     auto colors = [&] {
         std::vector<Color> out;
-        for (const Quad& q : buildDrawList(scene)) out.push_back(q.color);
+        for (const DrawQuad& q : buildDrawList(scene)) out.push_back(q.color);
         return out;
     };
     EXPECT_EQ(colors(), (std::vector<Color>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
@@ -281,9 +282,10 @@ struct FaderProbe final : Component {
     float alpha = 0.5f;
     int clicks = 0;
     void onGUI() override {
-        gui::setColor(gui::color().withAlpha(alpha));
-        gui::drawTexture({0, 0, 1280, 720}, black);
-        if (gui::button({0, 0, 100, 30}, "Start")) ++clicks;
+        gui::GuiLayer& gui = gui::GuiLayer::of(scene());
+        gui.setColor(gui.color().withAlpha(alpha));
+        gui.drawTexture({0, 0, 1280, 720}, black);
+        if (gui.button({0, 0, 100, 30}, "Start")) ++clicks;
     }
 };
 

@@ -1,0 +1,50 @@
+# Fails when a file of one room includes a header of a room it may not use. Run by the build
+# (see cmake/Rooms.cmake) as: cmake -DCONFIG=<room config> -DSTAMP=<file> -P CheckLayering.cmake
+# The config names the room, its folder, the folders it may include and every room's folder.
+cmake_minimum_required(VERSION 3.25)
+include(${CONFIG})
+
+file(GLOB_RECURSE files ${SOURCE_DIR}/${ROOM_DIR}/*.cpp ${SOURCE_DIR}/${ROOM_DIR}/*.h)
+list(SORT files)
+set(errors)
+foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    if(NOT includes)
+        continue()
+    endif()
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" path "${line}")
+        # The room the header belongs to: the one whose folder starts its path.
+        set(target_room)
+        set(index 0)
+        foreach(dir IN LISTS ALL_DIRS)
+            string(FIND "${path}" "${dir}/" at)
+            if(at EQUAL 0)
+                list(GET ALL_ROOMS ${index} target_room)
+                set(target_dir ${dir})
+            endif()
+            math(EXPR index "${index} + 1")
+        endforeach()
+        if(NOT target_room OR target_dir IN_LIST ALLOWED_DIRS)
+            continue()
+        endif()
+        # The line number, for the message: only files that break the rule are read whole.
+        file(READ ${file} text)
+        string(FIND "${text}" "${line}" offset)
+        string(SUBSTRING "${text}" 0 ${offset} before)
+        string(REGEX MATCHALL "\n" breaks "${before}")
+        list(LENGTH breaks number)
+        math(EXPR number "${number} + 1")
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+        list(APPEND errors "${shown}:${number}: ${ROOM} may not include \"${path}\" (room ${target_room})")
+    endforeach()
+endforeach()
+
+if(errors)
+    list(JOIN errors "\n" text)
+    string(REPLACE ";" ", " allowed "${ALLOWED_DIRS}")
+    message(FATAL_ERROR "Layering check failed:\n${text}\n"
+        "${ROOM} may include only: ${allowed}. The table of allowed uses is the countertop_room "
+        "list in CMakeLists.txt.")
+endif()
+file(TOUCH ${STAMP})

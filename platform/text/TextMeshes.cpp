@@ -1,0 +1,66 @@
+#include "platform/text/TextMeshes.h"
+
+#include "platform/render/DrawList.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+
+namespace ct::text {
+
+namespace {
+
+class TextMeshSource final : public Service, public DrawSource {
+public:
+    explicit TextMeshSource(Scene& scene) : m_scene(scene) {
+        DrawSources::of(scene).add(*this, draw_order::kWorldText);
+    }
+
+    void addDrawItems(DrawList& list) override {
+        trimCache();
+        for (TextMesh* t : m_scene.findObjectsOfType<TextMesh>())
+            if (t->enabled() && !t->text.empty() && t->color.a > 0) add(*t, list);
+    }
+
+private:
+    static void add(const TextMesh& t, DrawList& list) {
+        Style st;
+        st.pixelSize = std::clamp(t.fontSize, 4, 256);
+        st.bold = t.bold;
+        int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
+        st.align = col == 0 ? Align::Left : col == 1 ? Align::Center : Align::Right;
+        TexturePtr tex = rasterize(t.text, st);
+        if (!tex) return;
+        Mat4 base = t.transform().localToWorld();
+        Vec3 at{base.m[12], base.m[13], base.m[14]};
+        float k = t.characterSize / 10.0f;
+        // The quad's centre moves off the object so that the anchor point sits on it.
+        auto place = [&](const TexturePtr& tx, Color c, float w, float h, const Mat4& origin) {
+            float ox = col == 0 ? w * 0.5f : col == 1 ? 0 : -w * 0.5f;
+            float oy = row == 0 ? -h * 0.5f : row == 1 ? 0 : h * 0.5f;
+            Mat4 model = origin * Mat4::trs({ox, oy, 0}, Quat::identity(), {w, h, 1});
+            list.world.push_back({tx, c, model, at, 0, t.object().layer});
+        };
+        float tw = static_cast<float>(tex->width()) * k, th = static_cast<float>(tex->height()) * k;
+        if (t.outline.a > 0) {
+            Style os = st;
+            os.outline = std::max(1, st.pixelSize / 16);
+            if (TexturePtr ot = rasterize(t.text, os)) {
+                float ow = static_cast<float>(ot->width()) * k, oh = static_cast<float>(ot->height()) * k;
+                // Keep the ring centred on the glyphs whatever the anchor.
+                float ax = col == 0 ? -(ow - tw) * 0.5f : col == 1 ? 0 : (ow - tw) * 0.5f;
+                float ay = row == 0 ? (oh - th) * 0.5f : row == 1 ? 0 : -(oh - th) * 0.5f;
+                place(ot, t.outline.withAlpha(t.outline.a * t.color.a), ow, oh,
+                      base * Mat4::trs({ax, ay, 0}, Quat::identity(), Vec3::one()));
+            }
+        }
+        place(tex, t.color, tw, th, base);
+    }
+
+    Scene& m_scene;
+};
+
+} // namespace
+
+void attachTextMeshes(Scene& scene) { scene.service<TextMeshSource>(); }
+
+} // namespace ct::text
