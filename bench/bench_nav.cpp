@@ -37,7 +37,10 @@ void BM_NavPathDiningRoom(benchmark::State& state) {
     Scene scene;
     buildDiningRoom(scene);
     NavMesh& mesh = scene.service<NavMesh>();
-    mesh.rebuild();
+    if (auto built = mesh.rebuild(); !built) {
+        state.SkipWithError(built.error().message.c_str());
+        return;
+    }
     std::array<std::pair<Vec3, Vec3>, kQueries> q{};
     for (int i = 0; i < kQueries; ++i) {
         // From near the kitchen to points around the room (some inside tables: nearest point).

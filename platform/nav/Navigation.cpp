@@ -216,15 +216,15 @@ bool NavMesh::isBuilt() const { return m_impl->query != nullptr; }
 int NavMesh::polygonCount() const { return m_impl->polys; }
 
 void NavMesh::onSceneLoaded() {
-    if (m_dirty) rebuild();
+    if (m_dirty) (void)rebuild(); // a failed build is logged and leaves the mesh empty
 }
 
 bool NavMesh::ensureBuilt() {
-    if (m_dirty) rebuild();
+    if (m_dirty) (void)rebuild(); // a failed build is logged and leaves the mesh empty
     return isBuilt();
 }
 
-bool NavMesh::rebuild() {
+Result<> NavMesh::rebuild() {
     m_dirty = false;
     ++m_builds;
     m_impl->query.reset();
@@ -235,7 +235,7 @@ bool NavMesh::rebuild() {
     std::vector<std::pair<int, int>> floorRanges;
     for (NavFloor* f : m_scene.findObjectsOfType<NavFloor>())
         if (f->isActiveAndEnabled()) gather(f->object(), true, g, floorRanges);
-    if (g.floorTris == 0) return false;
+    if (g.floorTris == 0) return Error{"Navigation: there is no floor to build on"};
     for (NavObstacle* o : m_scene.findObjectsOfType<NavObstacle>())
         if (o->isActiveAndEnabled()) gather(o->object(), false, g, floorRanges);
 
@@ -259,13 +259,15 @@ bool NavMesh::rebuild() {
     rcCalcBounds(g.verts.data(), nverts, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width * cfg.height > 4096 * 4096) {
-        m_scene.log().errorf("Navigation: the floor is too large to build ({} x {} cells)", cfg.width, cfg.height);
-        return false;
+        Error e{fmt::format("Navigation: the floor is too large to build ({} x {} cells)", cfg.width, cfg.height)};
+        m_scene.log().error(e.message);
+        return e;
     }
 
     auto fail = [&](const char* step) {
-        m_scene.log().errorf("Navigation: building the mesh failed ({})", step);
-        return false;
+        Error e{fmt::format("Navigation: building the mesh failed ({})", step)};
+        m_scene.log().error(e.message);
+        return e;
     };
     std::unique_ptr<rcHeightfield, Freer<rcHeightfield, rcFreeHeightField>> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
@@ -302,7 +304,7 @@ bool NavMesh::rebuild() {
     std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return fail("detail");
-    if (pmesh->npolys == 0) return false; // the floor is narrower than the agent
+    if (pmesh->npolys == 0) return Error{"Navigation: the floor is narrower than the agent"};
 
     for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
     dtNavMeshCreateParams p{};
@@ -345,7 +347,7 @@ bool NavMesh::rebuild() {
     m_impl->mesh = std::move(mesh);
     m_impl->query = std::move(query);
     m_impl->polys = pmesh->npolys;
-    return true;
+    return {};
 }
 
 std::optional<Vec3> NavMesh::nearestPoint(Vec3 p, float reach) {
@@ -424,7 +426,7 @@ namespace nav {
 std::optional<std::vector<Vec3>> findPath(Scene& scene, Vec3 from, Vec3 to) {
     return scene.service<NavMesh>().findPath(from, to);
 }
-bool rebuild(Scene& scene) { return scene.service<NavMesh>().rebuild(); }
+Result<> rebuild(Scene& scene) { return scene.service<NavMesh>().rebuild(); }
 } // namespace nav
 
 // --- markers ---

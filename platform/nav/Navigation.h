@@ -10,6 +10,7 @@
 // obstacles and walls. Path points lie on the mesh surface (the floor's top, within a few cm).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 #include "platform/core/Scene.h"
 
 #include <cstdint>
@@ -50,9 +51,9 @@ public:
 
     NavSettings settings; // read at the next build
 
-    // Builds now from the marked colliders. False when there is no floor, or the build failed
+    // Builds now from the marked colliders. Fails when there is no floor or the build failed
     // (logged); the mesh is then empty and every path query answers nothing.
-    bool rebuild();
+    Result<> rebuild();
     bool isBuilt() const;
     int polygonCount() const;
     uint64_t buildCount() const { return m_builds; }
@@ -82,7 +83,7 @@ private:
 namespace nav {
 // The same as scene.service<NavMesh>().findPath(from, to): for scripted walks and the autoplay.
 std::optional<std::vector<Vec3>> findPath(Scene& scene, Vec3 from, Vec3 to);
-bool rebuild(Scene& scene);
+Result<> rebuild(Scene& scene);
 } // namespace nav
 
 // Follows paths over the navigation mesh. setDestination plans at once; steeringTarget is the
