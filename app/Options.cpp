@@ -33,14 +33,14 @@ const char* usageText() {
            "                  [--dump-store] [--no-ads] [--window WxH] [--fullscreen]\n";
 }
 
-ParseResult parseOptions(const std::vector<std::string>& args) {
-    ParseResult r;
-    Options& o = r.options;
+Result<Options> parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    std::string error;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                r.error = fmt::format("option {} needs a value", a);
+                error = fmt::format("option {} needs a value", a);
                 return false;
             }
             out = args[++i];
@@ -54,63 +54,63 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") {
-            if (!value(o.scene)) return r;
+            if (!value(o.scene)) return Error{error};
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
+            if (!value(o.dataDir)) return Error{error};
         } else if (a == "--script") {
-            if (!value(o.script)) return r;
+            if (!value(o.script)) return Error{error};
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return r;
+            if (!value(o.screenshot)) return Error{error};
         } else if (a == "--frames") {
             long n = 0;
-            if (!value(v)) return r;
+            if (!value(v)) return Error{error};
             if (!parseNumber(v, n) || n < 0) {
-                r.error = fmt::format("--frames needs a whole number >= 0, not \"{}\"", v);
-                return r;
+                error = fmt::format("--frames needs a whole number >= 0, not \"{}\"", v);
+                return Error{error};
             }
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
-            if (!value(v)) return r;
+            if (!value(v)) return Error{error};
             if (!parseNumber(v, s) || s < 0) {
-                r.error = fmt::format("--seconds needs a number >= 0, not \"{}\"", v);
-                return r;
+                error = fmt::format("--seconds needs a number >= 0, not \"{}\"", v);
+                return Error{error};
             }
             o.seconds = s;
         } else if (a == "--dt") {
             float d = 0;
-            if (!value(v)) return r;
+            if (!value(v)) return Error{error};
             if (!parseNumber(v, d) || d <= 0 || d > 1) {
-                r.error = fmt::format("--dt needs seconds in (0, 1], not \"{}\"", v);
-                return r;
+                error = fmt::format("--dt needs seconds in (0, 1], not \"{}\"", v);
+                return Error{error};
             }
             o.dt = d;
         } else if (a == "--seed") {
             unsigned long long s = 0;
-            if (!value(v)) return r;
+            if (!value(v)) return Error{error};
             if (!parseNumber(v, s)) {
-                r.error = fmt::format("--seed needs a whole number >= 0, not \"{}\"", v);
-                return r;
+                error = fmt::format("--seed needs a whole number >= 0, not \"{}\"", v);
+                return Error{error};
             }
             o.seed = s;
         } else if (a == "--window") {
-            if (!value(v)) return r;
+            if (!value(v)) return Error{error};
             auto x = v.find('x');
             int w = 0, h = 0;
             if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
                 w < 64 || h < 64 || w > 16384 || h > 16384) {
-                r.error = fmt::format("--window needs WIDTHxHEIGHT (64 to 16384 each), not \"{}\"", v);
-                return r;
+                error = fmt::format("--window needs WIDTHxHEIGHT (64 to 16384 each), not \"{}\"", v);
+                return Error{error};
             }
             o.windowWidth = w;
             o.windowHeight = h;
         } else {
-            r.error = fmt::format("unknown option \"{}\"", a);
-            return r;
+            error = fmt::format("unknown option \"{}\"", a);
+            return Error{error};
         }
     }
-    if (o.frames && o.seconds) r.error = "give --frames or --seconds, not both";
-    return r;
+    if (o.frames && o.seconds) return Error{"give --frames or --seconds, not both"};
+    return o;
 }
 
 } // namespace ct

@@ -1,6 +1,5 @@
 #include "app/PlayScript.h"
 
-#include "app/ScriptHooks.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
 #include "platform/scene/SceneList.h"
@@ -50,7 +49,8 @@ struct Failure {
 
 class Runner {
 public:
-    Runner(FrameHost& host) : m_host(host), m_scene(host.scene()), m_logStart(host.scene().log().lines().size()) {}
+    Runner(Backend& host, const ScriptHooks& hooks)
+        : m_host(host), m_hooks(hooks), m_scene(host.scene()), m_logStart(host.scene().log().lines().size()) {}
 
     void exec(const std::string& line) {
         auto [cmd, rest] = split(line);
@@ -65,53 +65,50 @@ public:
             do m_host.frame();
             while (m_scene.time().unscaledTime - start + 1e-6 < s);
         } else if (cmd == "press") {
-            m_host.driver().press(pointArg(rest));
+            m_host.input().press(pointArg(rest));
         } else if (cmd == "move") {
             Vec2 p = pointArg(rest);
-            if (!m_host.driver().pointerDown()) fail("move needs a pointer that is down (press first)");
-            m_host.driver().move(p);
+            if (!m_host.input().pointerDown()) fail("move needs a pointer that is down (press first)");
+            m_host.input().move(p);
         } else if (cmd == "release") {
-            m_host.driver().release();
+            m_host.input().release();
         } else if (cmd == "tap") {
             Vec2 p = pointArg(rest);
-            m_host.driver().press(p);
+            m_host.input().press(p);
             frames(1);
-            m_host.driver().release();
+            m_host.input().release();
             frames(1);
         } else if (cmd == "drag") {
             auto [from, to] = split(rest);
             Vec2 a = pointOf(from), b = pointOf(to);
-            m_host.driver().press(a);
+            m_host.input().press(a);
             frames(1);
             for (int i = 1; i <= 10; ++i) {
-                m_host.driver().move(Vec2::lerp(a, b, static_cast<float>(i) / 10.0f));
+                m_host.input().move(Vec2::lerp(a, b, static_cast<float>(i) / 10.0f));
                 frames(1);
             }
-            m_host.driver().release();
+            m_host.input().release();
             frames(1);
         } else if (cmd == "key") {
             auto key = keyFromName(rest);
             if (!key) fail("unknown key \"" + rest + "\"");
-            m_host.driver().keyDown(*key);
+            m_host.input().keyDown(*key);
             frames(1);
-            m_host.driver().keyUp(*key);
+            m_host.input().keyUp(*key);
         } else if (cmd == "click") {
             if (rest.empty()) fail("click needs a UI element name");
-            std::string error;
-            if (!scriptHooks().click || !scriptHooks().click(m_host, rest, error))
-                fail(error.empty() ? "click needs the UI service, which this build lacks" : error);
+            if (!m_hooks.click) fail("click needs the UI service, which this build lacks");
+            if (auto r = m_hooks.click(m_host, rest); !r) fail(r.error().message);
         } else if (cmd == "walk") {
             SceneObject& target = object(rest);
-            std::string error;
-            if (!scriptHooks().walk || !scriptHooks().walk(m_host, target, error))
-                fail(error.empty() ? "walk needs a navigation mesh and an object tagged \"Player\"" : error);
+            if (!m_hooks.walk) fail("walk needs a navigation mesh and an object tagged \"Player\"");
+            if (auto r = m_hooks.walk(m_host, target); !r) fail(r.error().message);
         } else if (cmd == "teleport") {
             auto [a, b] = split(rest);
             SceneObject& obj = object(a);
             SceneObject& target = object(b);
-            std::string error;
-            if (scriptHooks().teleport) {
-                if (!scriptHooks().teleport(m_host, obj, target, error)) fail(error);
+            if (m_hooks.teleport) {
+                if (auto r = m_hooks.teleport(m_host, obj, target); !r) fail(r.error().message);
             } else {
                 obj.transform().setPosition(target.transform().position());
             }
@@ -148,9 +145,8 @@ private:
 
     Vec2 pointOf(const std::string& ref) {
         SceneObject& o = object(ref);
-        std::string error;
-        auto p = screenPointOf(m_scene, o, &error);
-        if (!p) fail(error);
+        auto p = screenPointOf(m_scene, o, m_hooks);
+        if (!p) fail(p.error().message);
         return *p;
     }
 
@@ -243,27 +239,25 @@ private:
 
     std::optional<std::string> shownText(SceneObject& o) {
         if (auto* t = o.getComponent<TextMesh>()) return t->text;
-        if (scriptHooks().uiText) return scriptHooks().uiText(o);
+        if (m_hooks.uiText) return m_hooks.uiText(o);
         return std::nullopt;
     }
 
-    FrameHost& m_host;
+    Backend& m_host;
+    const ScriptHooks& m_hooks;
     Scene& m_scene;
     size_t m_logStart;
 };
 
 } // namespace
 
-bool PlayScript::loadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read play script \"" + path + "\"";
-        return false;
-    }
+Result<> PlayScript::loadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Error{"cannot read play script \"" + path + "\""};
     std::stringstream ss;
     ss << in.rdbuf();
     loadText(ss.str());
-    return true;
+    return {};
 }
 
 void PlayScript::loadText(const std::string& text) {
@@ -280,32 +274,26 @@ void PlayScript::loadText(const std::string& text) {
     }
 }
 
-std::optional<ScriptError> PlayScript::run(FrameHost& host) {
-    Runner runner(host);
+Result<> PlayScript::run(Backend& host, const ScriptHooks& hooks) {
+    Runner runner(host, hooks);
     for (const auto& l : m_lines) {
         try {
             runner.exec(l.text);
         } catch (const Failure& f) {
-            return ScriptError{l.number, f.message};
+            return Error{std::to_string(l.number) + ": " + f.message};
         }
         if (host.scene().quitRequested()) break;
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Vec2> screenPointOf(Scene& scene, SceneObject& obj, std::string* error) {
-    if (scriptHooks().uiCenter)
-        if (auto p = scriptHooks().uiCenter(obj)) return p;
+Result<Vec2> screenPointOf(Scene& scene, SceneObject& obj, const ScriptHooks& hooks) {
+    if (hooks.uiCenter)
+        if (auto p = hooks.uiCenter(obj)) return *p;
     Camera* cam = Camera::main(scene);
-    if (!cam) {
-        if (error) *error = "no main camera to find \"" + obj.name() + "\" on screen";
-        return std::nullopt;
-    }
+    if (!cam) return Error{"no main camera to find \"" + obj.name() + "\" on screen"};
     Vec3 p = cam->worldToScreenPoint(obj.transform().position());
-    if (p.z <= 0) {
-        if (error) *error = "object \"" + obj.name() + "\" is behind the main camera";
-        return std::nullopt;
-    }
+    if (p.z <= 0) return Error{"object \"" + obj.name() + "\" is behind the main camera"};
     return Vec2{p.x, p.y};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Play scripts: one command per line, each run to completion before the next (see README).
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "app/ScriptHooks.h"
+#include "platform/backend/Backend.h"
 
 #include <functional>
 #include <string>
@@ -13,27 +14,15 @@ struct ScriptLine {
     std::string text;
 };
 
-struct ScriptError {
-    int line = 0;
-    std::string message;
-};
-
-// Runs frames for the script: the headless driver, or the window loop around it.
-class FrameHost {
-public:
-    virtual ~FrameHost() = default;
-    virtual void frame() = 0;
-    virtual HeadlessDriver& driver() = 0;
-    Scene& scene() { return driver().scene(); }
-};
-
 class PlayScript {
 public:
-    // Parses the file; false and `error` when it cannot be read.
-    bool loadFile(const std::string& path, std::string& error);
+    // Reads the file; an error when it cannot be read.
+    Result<> loadFile(const std::string& path);
     void loadText(const std::string& text);
-    // Runs every line; the first failure stops it and is returned.
-    std::optional<ScriptError> run(FrameHost& host);
+    // Runs every line on `host`; the first failure stops it. The error's message starts with the
+    // line number and a colon ("12: no active object named ..."), so the file's path, a colon and
+    // the message name the place as a compiler does.
+    Result<> run(Backend& host, const ScriptHooks& hooks);
     const std::vector<ScriptLine>& lines() const { return m_lines; }
 
 private:
@@ -42,6 +31,6 @@ private:
 
 // The screen point (pixels, origin lower-left) where a pointer would touch `obj`: a UI element's
 // centre, else the main camera's projection of its position.
-std::optional<Vec2> screenPointOf(Scene& scene, SceneObject& obj, std::string* error);
+Result<Vec2> screenPointOf(Scene& scene, SceneObject& obj, const ScriptHooks& hooks);
 
 } // namespace ct
