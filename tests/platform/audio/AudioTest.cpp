@@ -221,6 +221,28 @@ TEST_F(DeviceFixture, PlaysThroughTheDummyDriver) {
     EXPECT_FALSE(t.log().contains("audio:"));
 }
 
+// The device's owner may go first: the mixer is detached and its sources run on silently.
+TEST_F(AudioFixture, AMixerOutlivesItsDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        AudioDevice device;
+        ASSERT_TRUE(device.open());
+        mixer().attachDevice(&device);
+        source.clip = clipOf(2);
+        source.loop = true;
+        source.play();
+        EXPECT_NE(mixer().deviceVolume(source), -1);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(mixer().device(), nullptr);
+    EXPECT_EQ(mixer().deviceVolume(source), -1);
+    EXPECT_TRUE(source.isPlaying());
+    source.volume = 0.5f;
+    t.stepSeconds(0.5);
+    source.stop();
+    EXPECT_FALSE(source.isPlaying());
+}
+
 TEST_F(DeviceFixture, FallsBackToTheDummyDriverWhenTheDefaultFails) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ASSERT_TRUE(device.open());
