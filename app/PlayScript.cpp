@@ -125,9 +125,9 @@ public:
             obj.transform().setPosition(target.transform().position());
         }
     }
-    void setInt(const ScriptArgs& a) { SettingsStore::of(m_scene).setInt(a.key2, a.intValue); }
-    void setFloat(const ScriptArgs& a) { SettingsStore::of(m_scene).setFloat(a.key2, a.floatValue); }
-    void setString(const ScriptArgs& a) { SettingsStore::of(m_scene).setString(a.key2, a.text); }
+    void setInt(const ScriptArgs& a) { SettingsStore::of(m_scene).setInt(a.storeKey, a.intValue); }
+    void setFloat(const ScriptArgs& a) { SettingsStore::of(m_scene).setFloat(a.storeKey, a.floatValue); }
+    void setString(const ScriptArgs& a) { SettingsStore::of(m_scene).setString(a.storeKey, a.text); }
     void load(const ScriptArgs& a) {
         SceneList& list = SceneList::of(m_scene);
         if (!list.load(a.text)) fail("scene \"" + a.text + "\" is not in the build list");
@@ -197,7 +197,7 @@ private:
 };
 
 void Runner::expectStore(const ScriptArgs& a) {
-    const std::string& key = a.key2;
+    const std::string& key = a.storeKey;
     const std::string& value = a.text;
     SettingsStore& s = SettingsStore::of(m_scene);
     if (!s.hasKey(key)) fail("store has no key \"" + key + "\"");
@@ -319,7 +319,7 @@ Result<> parseArgs(const ScriptCommandRow& row, std::string_view rest, ScriptArg
     case Shape::StringValue: {
         auto [key, value] = split(rest);
         if (key.empty()) return Error{"set needs a type, a key and a value"};
-        args.key2 = key;
+        args.storeKey = key;
         args.text = value;
         if (row.shape == Shape::IntValue) {
             auto v = parseWhole(value, INT32_MIN, INT32_MAX);
@@ -336,7 +336,7 @@ Result<> parseArgs(const ScriptCommandRow& row, std::string_view rest, ScriptArg
     case Shape::StoreValue: {
         auto [key, value] = split(rest);
         if (key.empty()) return Error{"expect store needs a key and a value"};
-        args.key2 = key;
+        args.storeKey = key;
         args.text = value;
         return {};
     }

@@ -27,7 +27,7 @@ struct ScriptArgs {
     std::string ref2;           // the second object of drag and teleport
     std::optional<Vec2> pixels; // a point given as X Y, from the top-left corner
     std::optional<Key> key;     // key
-    std::string key2;           // the settings key of set and expect store
+    std::string storeKey;       // the settings key of set and expect store
     std::string text;           // a name, a text, or a value as written
     int intValue = 0;           // set int
     float floatValue = 0;       // set float

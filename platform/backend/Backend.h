@@ -26,9 +26,6 @@ public:
     virtual AudioDevice* audioDevice() = 0;
 
     Scene& scene() { return input().scene(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
 };
 
 } // namespace ct

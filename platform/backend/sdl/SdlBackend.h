@@ -1,6 +1,6 @@
 #pragma once
 // Runs a scene in a desktop window: SDL2 for the window, input and app events, OpenGL through
-// GlRenderer for drawing. The app's loop is
+// GlRenderer for drawing. WindowBackend (the app's Backend) runs the loop
 //     open(scene, config); while (pollEvents()) { scene.step(dt); render(); present(); dt = pace(); }
 // Input: pollEvents() feeds this frame's events into Input::of(scene); present() ends the frame's
 // input (its down/up edges clear, as the headless driver clears them after each step), so input
