@@ -4,116 +4,66 @@
 #include "app/PlayScript.h"
 #include "app/ScriptHooks.h"
 #include "app/StoreNotice.h"
-#include "app/WalkCommand.h"
-#include "platform/audio/AudioMixer.h"
-#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/WindowBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/gui/Gui.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreService.h"
-#include "platform/ui/Ui.h"
 #include "scenes/GameScenes.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 namespace ct {
 
-ScriptHooks& scriptHooks() {
-    static ScriptHooks hooks;
-    return hooks;
-}
-
 namespace {
-
-class HeadlessHost final : public FrameHost {
-public:
-    HeadlessHost(Scene& scene, float dt) : m_driver(scene, dt) {}
-    void frame() override { m_driver.frame(); }
-    HeadlessDriver& driver() override { return m_driver; }
-
-private:
-    HeadlessDriver m_driver;
-};
-
-// The window loop: events in, one step, draw, show, sleep to the frame rate. Input written by a
-// play script between frames goes through the same driver as headless.
-class WindowHost final : public FrameHost {
-public:
-    WindowHost(Scene& scene, SdlBackend& backend) : m_driver(scene), m_backend(backend) {}
-    void frame() override {
-        if (!m_backend.pollEvents()) m_driver.scene().requestQuit();
-        m_driver.scene().step(m_dt);
-        m_backend.render();
-        m_backend.present();
-        m_dt = m_backend.pace();
-    }
-    HeadlessDriver& driver() override { return m_driver; }
-
-private:
-    HeadlessDriver m_driver;
-    SdlBackend& m_backend;
-    float m_dt = 1.0f / 50.0f;
-};
-
-void wireScriptHooks() {
-    ScriptHooks& h = scriptHooks();
-    h.uiCenter = [](SceneObject& o) { return ui::screenCenterOf(o); };
-    h.uiText = [](SceneObject& o) { return ui::textOf(o); };
-    h.walk = walkPlayerTo;
-    h.click = [](FrameHost& host, const std::string& name, std::string& error) {
-        auto p = ui::clickPoint(host.scene(), name);
-        if (!p) {
-            error = p.error().message;
-            return false;
-        }
-        host.driver().press(*p);
-        host.frame();
-        host.driver().release();
-        host.frame();
-        return true;
-    };
-}
 
 void printErr(const std::string& s) { std::fprintf(stderr, "countertop: %s\n", s.c_str()); }
 
-} // namespace
+// The run as it goes once the machine is known: with a window or not, and the demo's defaults
+// when nothing was asked for.
+struct RunPlan {
+    Options run;
+    bool headless = false;
+    bool demo = false;
+};
 
-int runApp(const Options& o) {
-    if (!o.screenshot.empty() && o.headless) {
-        printErr("--screenshot needs a window; it cannot be combined with --headless");
-        return 1;
-    }
-    bool headless = o.headless;
-    if (!headless && !SdlBackend::displayAvailable()) {
-        if (!o.screenshot.empty()) {
-            printErr("--screenshot needs a window, and no display was found (set DISPLAY or run under Xvfb)");
-            return 1;
-        }
+Result<RunPlan> planRun(const Options& o) {
+    if (!o.screenshot.empty() && o.headless)
+        return Error{"--screenshot needs a window; it cannot be combined with --headless"};
+    RunPlan plan{o, o.headless, false};
+    if (!plan.headless && !SdlBackend::displayAvailable()) {
+        if (!o.screenshot.empty())
+            return Error{"--screenshot needs a window, and no display was found (set DISPLAY or run under Xvfb)"};
         std::printf("No display found: running headless.\n");
-        headless = true;
+        plan.headless = true;
     }
     // With nothing asked for, the game shows its kitchen; headless, the built-in player plays it.
-    bool demo = o.scene.empty() && o.script.empty() && !o.frames && !o.seconds && !o.autoplay;
-    Options run = o;
-    if (demo && headless) {
-        run.scene = "Game-tavo";
-        run.autoplay = true;
-        run.seconds = 60;
+    plan.demo = o.scene.empty() && o.script.empty() && !o.frames && !o.seconds && !o.autoplay;
+    if (plan.demo) plan.run.scene = "Game-tavo";
+    if (plan.demo && plan.headless) {
+        plan.run.autoplay = true;
+        plan.run.seconds = 60;
         std::printf("Playing the built-in demo headless for 60 s.\n");
-    } else if (demo) {
-        run.scene = "Game-tavo";
     }
     std::fflush(stdout);
-    wireScriptHooks();
+    return plan;
+}
 
-    // Never fails: a folder or file it cannot use leaves the store in memory, with a notice.
-    SettingsStore store((o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir)) / "settings.db");
+// Never fails: a folder or file the store cannot use leaves it in memory, with a notice.
+std::unique_ptr<SettingsStore> openStore(const Options& o) {
+    std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
+    return std::make_unique<SettingsStore>(dataDir / "settings.db");
+}
 
-    Scene scene;
+// The scene's services, its build list, and the scene the run asks for checked against it.
+Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
+    const Options& o = plan.run;
     SceneList::of(scene); // end-of-frame order: a pending load is served before the commit
     scene.service<StoreService>().attach(&store, [&scene](const std::string& text) { showStoreNotice(scene, text); });
     gui::attach(scene);
@@ -123,99 +73,121 @@ int runApp(const Options& o) {
     scene.random().seed(o.seed ? *o.seed : std::random_device{}());
 
     registerGameScenes(scene);
-    if (SceneList::of(scene).count() == 0) {
-        printErr("the build list is empty");
-        return 1;
+    SceneList& list = SceneList::of(scene);
+    if (list.count() == 0) return Error{"the build list is empty"};
+    if (!o.scene.empty() && !list.contains(o.scene) && plan.demo) {
+        // A build without the kitchen shows its first scene.
+        plan.run.scene.clear();
+        plan.run.autoplay = false;
     }
-    if (!run.scene.empty() && !SceneList::of(scene).contains(run.scene)) {
-        if (demo) run.scene.clear(), run.autoplay = false; // a build without the kitchen shows its first scene
+    if (!o.scene.empty() && !list.contains(o.scene)) {
+        std::string message = "unknown scene \"" + o.scene + "\"; the build list has:";
+        for (int i = 0; i < list.count(); ++i) message += "\n  " + std::to_string(i) + " " + list.nameAt(i);
+        return Error{message};
     }
-    if (!run.scene.empty() && !SceneList::of(scene).contains(run.scene)) {
-        printErr("unknown scene \"" + run.scene + "\"; the build list has:");
-        for (int i = 0; i < SceneList::of(scene).count(); ++i)
-            std::fprintf(stderr, "  %d %s\n", i, SceneList::of(scene).nameAt(i).c_str());
-        return 1;
-    }
+    return {};
+}
 
-    PlayScript script;
-    if (!o.script.empty()) {
-        std::string error;
-        if (!script.loadFile(o.script, error)) {
-            printErr(error);
-            return 1;
-        }
+Result<std::unique_ptr<Backend>> openHost(Scene& scene, const RunPlan& plan) {
+    const Options& o = plan.run;
+    if (plan.headless) return std::unique_ptr<Backend>(std::make_unique<HeadlessBackend>(scene, o.dt));
+    WindowConfig config;
+    if (o.windowWidth != 1280 || o.windowHeight != 720 || !o.screenshot.empty()) {
+        config.width = o.windowWidth;
+        config.height = o.windowHeight;
+        config.remember = o.screenshot.empty();
     }
+    if (o.fullscreen) config.fullscreen = true;
+    auto window = std::make_unique<WindowBackend>(scene);
+    if (auto opened = window->open(config); !opened) return Error{"cannot open the window: " + opened.error().message};
+    if (auto audio = window->openAudio(); !audio) scene.log().error("Sound is off: " + audio.error().message);
+    else if (!window->audioDevice()->fallbackReason().empty())
+        scene.log().error("Sound: " + window->audioDevice()->fallbackReason());
+    return std::unique_ptr<Backend>(std::move(window));
+}
 
-    SdlBackend backend;
-    std::unique_ptr<FrameHost> hostPtr;
-    if (headless) {
-        hostPtr = std::make_unique<HeadlessHost>(scene, o.dt);
-    } else {
-        WindowConfig config;
-        if (o.windowWidth != 1280 || o.windowHeight != 720 || !o.screenshot.empty()) {
-            config.width = o.windowWidth;
-            config.height = o.windowHeight;
-            config.remember = o.screenshot.empty();
-        }
-        if (o.fullscreen) config.fullscreen = true;
-        std::string error;
-        if (!backend.open(scene, config, &error)) {
-            printErr("cannot open the window: " + error);
-            return 1;
-        }
-        hostPtr = std::make_unique<WindowHost>(scene, backend);
-        std::string audioError;
-        bool audio = AudioMixer::openDevice(&audioError);
-        if (!audioError.empty()) scene.log().error(audio ? "Sound: " + audioError : "Sound is off: " + audioError);
-    }
-    FrameHost& host = *hostPtr;
-    SceneList::of(scene).loadNow(SceneList::of(scene).nameAt(0));
+// The first scene's first frame, the asked-for scene, the built-in player, the script, then
+// frames until the run's bound. Returns the exit status.
+int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
+    Scene& scene = host.scene();
+    const Options& run = plan.run;
+    SceneList& list = SceneList::of(scene);
+    list.loadNow(list.nameAt(0));
     host.frame();
-    if (!run.scene.empty() && SceneList::of(scene).activeName() != run.scene) {
-        SceneList::of(scene).load(run.scene);
-        for (int i = 0; i < 100 && SceneList::of(scene).activeName() != run.scene; ++i) host.frame();
+    if (!run.scene.empty() && list.activeName() != run.scene) {
+        list.load(run.scene);
+        for (int i = 0; i < 100 && list.activeName() != run.scene; ++i) host.frame();
     }
-
-    int status = 0;
     if (run.autoplay) {
-        std::string error;
-        if (!startAutoplay(scene, error)) {
-            printErr(error);
+        if (auto started = startAutoplay(scene); !started) {
+            printErr(started.error().message);
             return 1;
         }
     }
-    if (!o.script.empty()) {
-        if (auto err = script.run(host)) {
-            printErr(o.script + ":" + std::to_string(err->line) + ": " + err->message);
-            status = 1;
+    if (!run.script.empty()) {
+        if (auto played = script.run(host, gameScriptHooks()); !played) {
+            printErr(run.script + ":" + played.error().message);
+            return 1;
         }
     }
-    if (status == 0) {
-        if (run.frames) {
-            while (static_cast<long>(scene.time().frameCount) < *run.frames && !scene.quitRequested()) host.frame();
-        } else if (run.seconds) {
-            while (scene.time().unscaledTime + 1e-6 < *run.seconds && !scene.quitRequested()) host.frame();
-        } else if (run.autoplay) {
-            // A level ends by itself; the cap guards against a level that cannot end.
-            while (!autoplayFinished(scene) && scene.time().unscaledTime < 3600 && !scene.quitRequested()) host.frame();
-        } else if (!headless && run.script.empty()) {
-            // A window stays until the player closes it.
-            while (!scene.quitRequested()) host.frame();
-        }
+    if (run.frames) {
+        while (static_cast<long>(scene.time().frameCount) < *run.frames && !scene.quitRequested()) host.frame();
+    } else if (run.seconds) {
+        while (scene.time().unscaledTime + 1e-6 < *run.seconds && !scene.quitRequested()) host.frame();
+    } else if (run.autoplay) {
+        // A level ends by itself; the cap guards against a level that cannot end.
+        while (!autoplayFinished(scene) && scene.time().unscaledTime < 3600 && !scene.quitRequested()) host.frame();
+    } else if (!plan.headless && run.script.empty()) {
+        // A window stays until the player closes it.
+        while (!scene.quitRequested()) host.frame();
     }
-    if (!o.screenshot.empty()) {
-        std::string error;
-        if (!backend.saveScreenshot(o.screenshot, &error)) {
-            printErr("cannot write the screenshot: " + error);
-            status = 1;
-        }
-    }
+    return 0;
+}
 
+// The screenshot, the host closed (sound first; the window remembers its size in the store), the
+// quit notice (the store service commits, or names what it could not save), the store dumped.
+int shutdown(Scene& scene, std::unique_ptr<Backend>& host, SettingsStore& store, const Options& o, int status) {
+    if (!o.screenshot.empty()) {
+        if (auto shot = host->saveScreenshot(o.screenshot); !shot) {
+            printErr("cannot write the screenshot: " + shot.error().message);
+            status = 1;
+        }
+    }
+    host.reset();
     scene.notifyApplicationQuit();
-    if (AudioMixer::deviceOpen()) AudioMixer::closeDevice();
     if (o.dumpStore) std::printf("%s\n", store.toJson().c_str());
     std::fflush(stdout);
     return status;
+}
+
+} // namespace
+
+int runApp(const Options& options) {
+    auto plan = planRun(options);
+    if (!plan) {
+        printErr(plan.error().message);
+        return 1;
+    }
+    std::unique_ptr<SettingsStore> store = openStore(options);
+    Scene scene;
+    if (auto ready = setUpScene(scene, *store, *plan); !ready) {
+        printErr(ready.error().message);
+        return 1;
+    }
+    PlayScript script;
+    if (!options.script.empty()) {
+        if (auto loaded = script.loadFile(options.script); !loaded) {
+            printErr(loaded.error().message);
+            return 1;
+        }
+    }
+    auto host = openHost(scene, *plan);
+    if (!host) {
+        printErr(host.error().message);
+        return 1;
+    }
+    int status = runLoop(**host, *plan, script);
+    return shutdown(scene, *host, *store, options, status);
 }
 
 } // namespace ct

@@ -7,20 +7,18 @@
 
 namespace ct {
 
-bool startAutoplay(Scene& scene, std::string& error) {
+Result<> startAutoplay(Scene& scene) {
     const std::string& active = SceneList::of(scene).activeName();
     if (active == "Game-tavo") {
         if (!scene.findObjectOfType<MainGameController>()) {
-            error = "scene \"Game-tavo\" has no kitchen level controller to play against";
-            return false;
+            return Error{"scene \"Game-tavo\" has no kitchen level controller to play against"};
         }
-        if (scene.findObjectOfType<KitchenAutoplayer>()) return true;
+        if (scene.findObjectOfType<KitchenAutoplayer>()) return {};
         scene.createObject("KitchenAutoplayer").addComponent<KitchenAutoplayer>();
         scene.log().info("Autoplay: playing the kitchen");
-        return true;
+        return {};
     }
-    error = "no built-in player for scene \"" + active + "\"";
-    return false;
+    return Error{"no built-in player for scene \"" + active + "\""};
 }
 
 bool autoplayFinished(Scene& scene) {

@@ -1,12 +1,12 @@
 #pragma once
-#include <string>
+#include "platform/core/Result.h"
 
 namespace ct {
 class Scene;
 
-// Puts the built-in player into the active scene's level; false and `error` when the scene has
-// no level to play.
-bool startAutoplay(Scene& scene, std::string& error);
+// Puts the built-in player into the active scene's level; an error when the scene has no level
+// to play.
+Result<> startAutoplay(Scene& scene);
 // True once the autoplayed level has ended (won or lost).
 bool autoplayFinished(Scene& scene);
 } // namespace ct

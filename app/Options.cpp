@@ -1,31 +1,11 @@
 #include "app/Options.h"
 
-#include <charconv>
-#include <cmath>
+#include "app/NumberArg.h"
+
+#include <cstdint>
 #include <fmt/format.h>
 
 namespace ct {
-
-namespace {
-template <class T>
-bool parseNumber(const std::string& text, T& out) {
-    if (text.empty()) return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        try {
-            size_t used = 0;
-            double v = std::stod(text, &used);
-            if (used != text.size() || !std::isfinite(v)) return false;
-            out = static_cast<T>(v);
-            return true;
-        } catch (...) {
-            return false;
-        }
-    } else {
-        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return ec == std::errc() && p == text.data() + text.size();
-    }
-}
-} // namespace
 
 const char* usageText() {
     return "usage: countertop [--headless] [--scene NAME] [--frames N | --seconds S] [--dt S] [--seed N]\n"
@@ -33,14 +13,14 @@ const char* usageText() {
            "                  [--dump-store] [--no-ads] [--window WxH] [--fullscreen]\n";
 }
 
-ParseResult parseOptions(const std::vector<std::string>& args) {
-    ParseResult r;
-    Options& o = r.options;
+Result<Options> parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    std::string error;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                r.error = fmt::format("option {} needs a value", a);
+                error = fmt::format("option {} needs a value", a);
                 return false;
             }
             out = args[++i];
@@ -54,67 +34,49 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") {
-            if (!value(o.scene)) return r;
+            if (!value(o.scene)) return Error{error};
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
-            if (o.dataDir.empty()) {
-                r.error = "--data-dir needs a folder, not an empty name";
-                return r;
-            }
+            if (!value(o.dataDir)) return Error{error};
+            if (o.dataDir.empty()) return Error{"--data-dir needs a folder, not an empty name"};
         } else if (a == "--script") {
-            if (!value(o.script)) return r;
+            if (!value(o.script)) return Error{error};
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return r;
+            if (!value(o.screenshot)) return Error{error};
         } else if (a == "--frames") {
-            long n = 0;
-            if (!value(v)) return r;
-            if (!parseNumber(v, n) || n < 0) {
-                r.error = fmt::format("--frames needs a whole number >= 0, not \"{}\"", v);
-                return r;
-            }
-            o.frames = n;
+            if (!value(v)) return Error{error};
+            auto n = parseWhole(v, 0, kMaxFrames);
+            if (!n) return Error{fmt::format("--frames needs a whole number from 0 to {}, not \"{}\"", kMaxFrames, v)};
+            o.frames = static_cast<long>(*n);
         } else if (a == "--seconds") {
-            double s = 0;
-            if (!value(v)) return r;
-            if (!parseNumber(v, s) || s < 0) {
-                r.error = fmt::format("--seconds needs a number >= 0, not \"{}\"", v);
-                return r;
-            }
-            o.seconds = s;
+            if (!value(v)) return Error{error};
+            auto s = parseReal(v, 0, kMaxSeconds);
+            if (!s) return Error{fmt::format("--seconds needs seconds from 0 to {}, not \"{}\"", kMaxSeconds, v)};
+            o.seconds = *s;
         } else if (a == "--dt") {
-            float d = 0;
-            if (!value(v)) return r;
-            if (!parseNumber(v, d) || d <= 0 || d > 1) {
-                r.error = fmt::format("--dt needs seconds in (0, 1], not \"{}\"", v);
-                return r;
-            }
-            o.dt = d;
+            if (!value(v)) return Error{error};
+            auto d = parseReal(v, kMinDt, kMaxDt);
+            if (!d) return Error{fmt::format("--dt needs seconds from {} to {}, not \"{}\"", kMinDt, kMaxDt, v)};
+            o.dt = static_cast<float>(*d);
         } else if (a == "--seed") {
-            unsigned long long s = 0;
-            if (!value(v)) return r;
-            if (!parseNumber(v, s)) {
-                r.error = fmt::format("--seed needs a whole number >= 0, not \"{}\"", v);
-                return r;
-            }
-            o.seed = s;
+            if (!value(v)) return Error{error};
+            auto s = parseUnsigned(v);
+            if (!s) return Error{fmt::format("--seed needs a whole number from 0 to {}, not \"{}\"", UINT64_MAX, v)};
+            o.seed = *s;
         } else if (a == "--window") {
-            if (!value(v)) return r;
-            auto x = v.find('x');
-            int w = 0, h = 0;
-            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 16384 || h > 16384) {
-                r.error = fmt::format("--window needs WIDTHxHEIGHT (64 to 16384 each), not \"{}\"", v);
-                return r;
-            }
-            o.windowWidth = w;
-            o.windowHeight = h;
+            if (!value(v)) return Error{error};
+            std::string_view text = v;
+            auto x = text.find('x');
+            auto w = parseWhole(text.substr(0, x), 64, 16384);
+            auto h = parseWhole(x == std::string_view::npos ? std::string_view() : text.substr(x + 1), 64, 16384);
+            if (!w || !h) return Error{fmt::format("--window needs WIDTHxHEIGHT (64 to 16384 each), not \"{}\"", v)};
+            o.windowWidth = static_cast<int>(*w);
+            o.windowHeight = static_cast<int>(*h);
         } else {
-            r.error = fmt::format("unknown option \"{}\"", a);
-            return r;
+            return Error{fmt::format("unknown option \"{}\"", a)};
         }
     }
-    if (o.frames && o.seconds) r.error = "give --frames or --seconds, not both";
-    return r;
+    if (o.frames && o.seconds) return Error{"give --frames or --seconds, not both"};
+    return o;
 }
 
 } // namespace ct

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/Result.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +27,8 @@ struct Options {
     bool help = false;
 };
 
-struct ParseResult {
-    Options options;
-    std::string error; // empty when the command line was understood
-};
-
-ParseResult parseOptions(const std::vector<std::string>& args);
+// The options, or an error naming the option and the value it cannot take.
+Result<Options> parseOptions(const std::vector<std::string>& args);
 const char* usageText();
 
 } // namespace ct

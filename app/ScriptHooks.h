@@ -1,7 +1,9 @@
 #pragma once
 // Play-script commands that need services beyond the core (UI clicks, navigation walks) reach
-// them through these hooks, filled in by app wiring; an empty hook makes the command fail clearly.
+// them through these hooks, handed to PlayScript::run by the app; an empty hook makes the command
+// fail clearly.
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 #include <functional>
 #include <optional>
@@ -9,17 +11,18 @@
 
 namespace ct {
 
-class FrameHost;
+class Backend;
 class SceneObject;
 
 struct ScriptHooks {
-    std::function<bool(FrameHost&, const std::string& uiName, std::string& error)> click;
-    std::function<bool(FrameHost&, SceneObject& target, std::string& error)> walk;
-    std::function<bool(FrameHost&, SceneObject& obj, SceneObject& target, std::string& error)> teleport;
+    std::function<Result<>(Backend&, const std::string& uiName)> click;
+    std::function<Result<>(Backend&, SceneObject& target)> walk;
+    std::function<Result<>(Backend&, SceneObject& obj, SceneObject& target)> teleport;
     std::function<std::optional<std::string>(SceneObject&)> uiText;
     std::function<std::optional<Vec2>(SceneObject&)> uiCenter;
 };
 
-ScriptHooks& scriptHooks();
+// The game's hooks: clicks and texts through the UI layer, walks along the navigation mesh.
+ScriptHooks gameScriptHooks();
 
 } // namespace ct

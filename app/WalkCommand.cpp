@@ -1,6 +1,7 @@
 #include "app/WalkCommand.h"
 
-#include "app/PlayScript.h"
+#include "platform/backend/Backend.h"
+#include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
 #include "platform/scene/SceneList.h"
 
@@ -14,19 +15,17 @@ constexpr int kStuckFrames = 150;   // frames without progress before the path i
 float flatDistance(Vec3 a, Vec3 b) { return Vec2::distance({a.x, a.z}, {b.x, b.z}); }
 } // namespace
 
-bool walkPlayerTo(FrameHost& host, SceneObject& target, std::string& error) {
+Result<> walkPlayerTo(Backend& host, SceneObject& target) {
     Scene& scene = host.scene();
     SceneObject* player = scene.findWithTag("Player");
     if (!player) {
-        error = "walk needs an active object tagged \"Player\"";
-        return false;
+        return Error{"walk needs an active object tagged \"Player\""};
     }
     Weak<SceneObject> playerRef(player), targetRef(&target);
     Vec3 goal = target.transform().position();
     auto path = nav::findPath(scene, player->transform().position(), goal);
     if (!path) {
-        error = "walk needs a navigation mesh in scene \"" + SceneList::of(scene).activeName() + "\"";
-        return false;
+        return Error{"walk needs a navigation mesh in scene \"" + SceneList::of(scene).activeName() + "\""};
     }
     Input& in = Input::of(scene);
     double start = scene.time().unscaledTime;
@@ -37,9 +36,8 @@ bool walkPlayerTo(FrameHost& host, SceneObject& target, std::string& error) {
     while (scene.time().unscaledTime - start < kTimeLimit) {
         SceneObject* p = playerRef.get();
         if (!p || !p->activeInHierarchy()) {
-            error = "the object tagged \"Player\" went away during walk";
             in.virtualAxes = {};
-            return false;
+            return Error{"the object tagged \"Player\" went away during walk"};
         }
         Vec3 pos = p->transform().position();
         if (flatDistance(pos, goal) <= kArrive) {
@@ -65,11 +63,10 @@ bool walkPlayerTo(FrameHost& host, SceneObject& target, std::string& error) {
     in.virtualAxes = {};
     host.frame();
     if (!arrived) {
-        error = "the waiter did not reach \"" + (targetRef.get() ? targetRef.get()->name() : std::string("target")) +
-                "\" within 60 s";
-        return false;
+        return Error{"the waiter did not reach \"" +
+                     (targetRef.get() ? targetRef.get()->name() : std::string("target")) + "\" within 60 s"};
     }
-    return true;
+    return {};
 }
 
 } // namespace ct

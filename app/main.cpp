@@ -5,13 +5,13 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = ct::parseOptions(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "countertop: %s\n%s", parsed.error.c_str(), ct::usageText());
+    if (!parsed) {
+        std::fprintf(stderr, "countertop: %s\n%s", parsed.error().message.c_str(), ct::usageText());
         return 2;
     }
-    if (parsed.options.help) {
+    if (parsed->help) {
         std::printf("%s", ct::usageText());
         return 0;
     }
-    return ct::runApp(parsed.options);
+    return ct::runApp(*parsed);
 }

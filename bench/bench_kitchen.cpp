@@ -134,9 +134,8 @@ void BM_KitchenAutoplayCareerLevel(benchmark::State& state) {
     uint64_t seed = 1;
     for (auto _ : state) {
         Kitchen k(seed++, true);
-        std::string error;
-        if (!startAutoplay(k.scene(), error)) {
-            state.SkipWithError(error.c_str());
+        if (auto started = startAutoplay(k.scene()); !started) {
+            state.SkipWithError(started.error().message.c_str());
             return;
         }
         while (!autoplayFinished(k.scene()) && k.scene().time().time < 400) k.driver().frame();

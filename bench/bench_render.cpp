@@ -72,7 +72,9 @@ struct Window {
         cfg.fullscreen = false;
         cfg.remember = false;
         cfg.msaaSamples = samples;
-        return backend.open(scene, cfg, &error);
+        auto opened = backend.open(scene, cfg);
+        if (!opened) error = opened.error().message;
+        return opened.ok();
     }
 };
 

@@ -14,24 +14,6 @@ namespace {
 
 constexpr int kInitialChannels = 16;
 
-// The process's device. Channels are handed to voices here so several scenes can share it.
-struct Device {
-    bool open = false;
-    uint64_t epoch = 0; // bumped on every open: channels of an older opening are void
-    std::string driver;
-    std::vector<bool> taken; // by a voice; a released channel may still drain its tail
-    struct Chunk {
-        std::weak_ptr<const AudioClip> clip;
-        Mix_Chunk* chunk = nullptr;
-    };
-    std::unordered_map<const AudioClip*, Chunk> chunks;
-};
-
-Device& device() {
-    static Device d;
-    return d;
-}
-
 void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -65,43 +47,6 @@ std::vector<uint8_t> toWav(const AudioClip& clip) {
     return out;
 }
 
-Mix_Chunk* chunkFor(const AudioClipPtr& clip) {
-    Device& d = device();
-    // Chunks of clips nobody holds any more are freed (Mix_FreeChunk halts a channel draining one).
-    for (auto it = d.chunks.begin(); it != d.chunks.end();) {
-        if (it->second.clip.expired()) {
-            Mix_FreeChunk(it->second.chunk);
-            it = d.chunks.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    auto it = d.chunks.find(clip.get());
-    if (it != d.chunks.end()) return it->second.chunk;
-    std::vector<uint8_t> wav = toWav(*clip);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!chunk) return nullptr;
-    d.chunks[clip.get()] = {clip, chunk};
-    return chunk;
-}
-
-int takeChannel() {
-    Device& d = device();
-    for (size_t i = 0; i < d.taken.size(); ++i) {
-        int ch = static_cast<int>(i);
-        if (!d.taken[i] && !Mix_Playing(ch)) {
-            d.taken[i] = true;
-            return ch;
-        }
-    }
-    int n = static_cast<int>(d.taken.size());
-    int grown = Mix_AllocateChannels(n * 2);
-    if (grown <= n) return -1;
-    d.taken.resize(static_cast<size_t>(grown), false);
-    d.taken[static_cast<size_t>(n)] = true;
-    return n;
-}
-
 int toDeviceVolume(float level) { return static_cast<int>(std::lround(level * MIX_MAX_VOLUME)); }
 
 float unitClamp(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
@@ -126,50 +71,95 @@ bool openWith(const char* forcedDriver, std::string& why) {
 
 // --- the device ---
 
-bool AudioMixer::openDevice(std::string* error) {
-    Device& d = device();
-    if (error) error->clear();
-    if (d.open) return true;
-    std::string first, second;
-    bool ok = openWith(nullptr, first);
-    if (!ok) {
-        ok = openWith("dummy", second);
-        if (error)
-            *error = ok ? "default audio driver failed (" + first + "), using the dummy driver"
-                        : "no audio device: default driver: " + first + "; dummy driver: " + second;
-    }
-    if (!ok) return false;
-    d.open = true;
-    ++d.epoch;
-    const char* name = SDL_GetCurrentAudioDriver();
-    d.driver = name ? name : "";
-    d.taken.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
-    return true;
+AudioDevice::~AudioDevice() {
+    close();
+    for (AudioMixer* m : m_mixers) m->m_device = nullptr;
 }
 
-void AudioMixer::closeDevice() {
-    Device& d = device();
-    if (!d.open) return;
+Result<> AudioDevice::open() {
+    if (m_open) return {};
+    m_fallbackReason.clear();
+    std::string first, second;
+    if (!openWith(nullptr, first)) {
+        if (!openWith("dummy", second))
+            return Error{"no audio device: default driver: " + first + "; dummy driver: " + second};
+        m_fallbackReason = "default audio driver failed (" + first + "), using the dummy driver";
+    }
+    m_open = true;
+    ++m_epoch;
+    const char* name = SDL_GetCurrentAudioDriver();
+    m_driver = name ? name : "";
+    m_taken.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
+    return {};
+}
+
+void AudioDevice::close() {
+    if (!m_open) return;
     Mix_HaltChannel(-1);
-    for (auto& [clip, c] : d.chunks) Mix_FreeChunk(c.chunk);
-    d.chunks.clear();
-    d.taken.clear();
+    for (auto& [clip, c] : m_chunks) Mix_FreeChunk(c.chunk);
+    m_chunks.clear();
+    m_taken.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    d.open = false;
-    d.driver.clear();
+    m_open = false;
+    m_driver.clear();
 }
 
-bool AudioMixer::deviceOpen() { return device().open; }
+int AudioDevice::soundingChannels() const { return m_open ? Mix_Playing(-1) : 0; }
 
-std::string AudioMixer::deviceDriver() { return device().driver; }
+Mix_Chunk* AudioDevice::chunkFor(const AudioClipPtr& clip) {
+    // Chunks of clips nobody holds any more are freed (Mix_FreeChunk halts a channel draining one).
+    for (auto it = m_chunks.begin(); it != m_chunks.end();) {
+        if (it->second.clip.expired()) {
+            Mix_FreeChunk(it->second.chunk);
+            it = m_chunks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto it = m_chunks.find(clip.get());
+    if (it != m_chunks.end()) return it->second.chunk;
+    std::vector<uint8_t> wav = toWav(*clip);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) return nullptr;
+    m_chunks[clip.get()] = {clip, chunk};
+    return chunk;
+}
 
-int AudioMixer::soundingChannels() { return device().open ? Mix_Playing(-1) : 0; }
+int AudioDevice::takeChannel() {
+    for (size_t i = 0; i < m_taken.size(); ++i) {
+        int ch = static_cast<int>(i);
+        if (!m_taken[i] && !Mix_Playing(ch)) {
+            m_taken[i] = true;
+            return ch;
+        }
+    }
+    int n = static_cast<int>(m_taken.size());
+    int grown = Mix_AllocateChannels(n * 2);
+    if (grown <= n) return -1;
+    m_taken.resize(static_cast<size_t>(grown), false);
+    m_taken[static_cast<size_t>(n)] = true;
+    return n;
+}
+
+void AudioDevice::freeChannel(int channel) {
+    if (channel >= 0 && static_cast<size_t>(channel) < m_taken.size()) m_taken[static_cast<size_t>(channel)] = false;
+}
 
 // --- voices ---
 
-AudioMixer::~AudioMixer() {
+AudioMixer::~AudioMixer() { attachDevice(nullptr); }
+
+void AudioMixer::attachDevice(AudioDevice* device) {
+    if (device == m_device) return;
     for (Voice& v : m_voices) release(v, true);
+    if (m_device) std::erase(m_device->m_mixers, this);
+    m_device = device;
+    if (m_device) m_device->m_mixers.push_back(this);
+}
+
+bool AudioMixer::onDevice(const Voice& v) const {
+    return v.channel >= 0 && m_device && m_device->isOpen() && v.deviceEpoch == m_device->epoch();
 }
 
 void AudioMixer::setGlobalVolume(float v) {
@@ -189,17 +179,16 @@ uint64_t AudioMixer::startVoice(AudioSource& owner, AudioClipPtr clip, bool loop
     v.scale = scale;
     v.loop = loop;
     v.startedAt = m_scene.time().unscaledTime;
-    Device& d = device();
-    if (d.open) {
-        Mix_Chunk* chunk = chunkFor(v.clip);
-        int ch = chunk ? takeChannel() : -1;
+    if (AudioDevice* d = m_device; d && d->isOpen()) {
+        Mix_Chunk* chunk = d->chunkFor(v.clip);
+        int ch = chunk ? d->takeChannel() : -1;
         if (ch >= 0) {
             v.channel = ch;
-            v.deviceEpoch = d.epoch;
+            v.deviceEpoch = d->epoch();
             applyVolume(v);
             if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
                 m_scene.log().errorf("audio: cannot play \"{}\": {}", v.clip->name(), Mix_GetError());
-                d.taken[static_cast<size_t>(ch)] = false;
+                d->freeChannel(ch);
                 v.channel = -1;
             }
         } else {
@@ -223,10 +212,9 @@ const AudioMixer::Voice* AudioMixer::findVoice(uint64_t id) const {
 }
 
 void AudioMixer::release(Voice& v, bool halt) {
-    Device& d = device();
-    if (v.channel >= 0 && d.open && v.deviceEpoch == d.epoch) {
+    if (onDevice(v)) {
         if (halt) Mix_HaltChannel(v.channel);
-        d.taken[static_cast<size_t>(v.channel)] = false;
+        m_device->freeChannel(v.channel);
     }
     v.channel = -1;
 }
@@ -250,7 +238,7 @@ void AudioMixer::pauseVoice(uint64_t id, double now) {
     Voice* v = findVoice(id);
     if (!v || v->pausedAt >= 0) return;
     v->pausedAt = now;
-    if (v->channel >= 0 && device().open && v->deviceEpoch == device().epoch) Mix_Pause(v->channel);
+    if (onDevice(*v)) Mix_Pause(v->channel);
 }
 
 void AudioMixer::resumeVoice(uint64_t id, double now) {
@@ -258,7 +246,7 @@ void AudioMixer::resumeVoice(uint64_t id, double now) {
     if (!v || v->pausedAt < 0) return;
     v->startedAt += now - v->pausedAt;
     v->pausedAt = -1;
-    if (v->channel >= 0 && device().open && v->deviceEpoch == device().epoch) Mix_Resume(v->channel);
+    if (onDevice(*v)) Mix_Resume(v->channel);
 }
 
 float AudioMixer::levelOf(const Voice& v) const {
@@ -268,7 +256,7 @@ float AudioMixer::levelOf(const Voice& v) const {
 }
 
 void AudioMixer::applyVolume(Voice& v) {
-    if (v.channel < 0 || !device().open || v.deviceEpoch != device().epoch) return;
+    if (!onDevice(v)) return;
     int vol = toDeviceVolume(levelOf(v));
     if (vol == v.appliedVolume) return;
     Mix_Volume(v.channel, vol);
@@ -283,7 +271,7 @@ float AudioMixer::effectiveVolume(const AudioSource& source) const {
 
 int AudioMixer::deviceVolume(const AudioSource& source) const {
     const Voice* v = findVoice(source.m_voice);
-    if (!v || v->channel < 0 || !device().open || v->deviceEpoch != device().epoch) return -1;
+    if (!v || !onDevice(*v)) return -1;
     return Mix_Volume(v->channel, -1);
 }
 

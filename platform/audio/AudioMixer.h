@@ -1,9 +1,10 @@
 #pragma once
 // The scene's audio mixer: the global volume and a voice for every sound a source has started.
-// Voices always run on the scene's unscaled clock, so sources behave the same headless; while the
-// process's audio device is open each voice also plays on a device channel. The device is one per
-// process and shared by every scene; plays started before it opened stay silent.
+// Voices always run on the scene's unscaled clock, so sources behave the same headless; while an
+// open AudioDevice is attached each voice also plays on a device channel. Plays started before the
+// device was attached or opened stay silent.
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
 
 #include <cstdint>
@@ -17,19 +18,11 @@ public:
     explicit AudioMixer(Scene& scene) : m_scene(scene) {}
     ~AudioMixer() override;
 
-    // Opens the audio device: the platform's default driver first, SDL's dummy driver if that
-    // fails. Returns false, with both reasons in *error, when neither opens; the game then runs
-    // silent and every source still follows its clips' lengths. On success through the dummy driver
-    // *error says why the default one failed; otherwise it is cleared. Opening an open device does
-    // nothing and succeeds.
-    static bool openDevice(std::string* error = nullptr);
-    // Halts every channel and closes the device; voices go on silently on the clock.
-    static void closeDevice();
-    static bool deviceOpen();
-    // The driver in use ("pulseaudio", "alsa", "dummy", ...); empty while closed.
-    static std::string deviceDriver();
-    // Channels the device is sounding right now (0 while closed).
-    static int soundingChannels();
+    // Plays from now on through `device` (nullptr: silent). The voices' channels on a former
+    // device are halted and given back; voices sounding now stay silent until played again. The
+    // device outlives the attachment or detaches the mixer when it goes.
+    void attachDevice(AudioDevice* device);
+    AudioDevice* device() const { return m_device; }
 
     float globalVolume() const { return m_globalVolume; }
     void setGlobalVolume(float v);
@@ -46,6 +39,7 @@ public:
 
 private:
     friend class AudioSource;
+    friend class AudioDevice;
     struct Voice {
         uint64_t id = 0;
         Weak<AudioSource> owner;
@@ -69,11 +63,13 @@ private:
     float levelOf(const Voice& v) const;
     void applyVolume(Voice& v);
     void release(Voice& v, bool halt);
+    bool onDevice(const Voice& v) const;
 
     Scene& m_scene;
     float m_globalVolume = 1;
     uint64_t m_nextVoice = 1;
     std::vector<Voice> m_voices;
+    AudioDevice* m_device = nullptr;
 };
 
 } // namespace ct

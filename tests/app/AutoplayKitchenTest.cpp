@@ -31,8 +31,8 @@ TEST_P(AutoplayKitchenTest, PlaysTheLevelToItsEnd) {
     s.setInt("canUseCandy", 1);
     s.setInt("userLevelAdvance", 3);
     t.load("Game-tavo");
-    std::string error;
-    ASSERT_TRUE(startAutoplay(t.scene(), error)) << error;
+    auto started = startAutoplay(t.scene());
+    ASSERT_TRUE(started) << started.error().message;
     auto* player = t.scene().findObjectOfType<KitchenAutoplayer>();
     ASSERT_NE(player, nullptr);
 

@@ -89,5 +89,45 @@ TEST(CommandLineTest, ScriptsSetAndExpectStoreValues) {
     EXPECT_NE(r.err.find("no.play:1: store \"t_mode\" holds 1, not 2"), std::string::npos) << r.err;
 }
 
+// Numbers a run cannot honour are refused, never wrapped: a wrong option exits 2, a script's
+// line exits 1 with the line named, and neither runs a frame.
+TEST(CommandLineTest, NumbersBeyondWhatARunCanDoAreRefused) {
+    TempDir dir;
+    const std::string d = dir.path().string();
+    std::ofstream(dir / "wrap.play") << "frames 4294967297\n";
+    std::ofstream(dir / "negative.play") << "# a comment\r\nframes 3000000000\r\n";
+    std::ofstream(dir / "cr.play") << "frames 1\rwait 1e999\r";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "4294967297"}, 2, "--frames needs a whole number from 0 to 100000000"},
+        {{"--headless", "--frames", "-1"}, 2, "--frames needs a whole number"},
+        {{"--headless", "--seconds", "nan"}, 2, "--seconds needs seconds from 0 to 1000000"},
+        {{"--headless", "--seconds", "inf"}, 2, "--seconds needs seconds"},
+        {{"--headless", "--seconds", "1e300"}, 2, "--seconds needs seconds"},
+        {{"--headless", "--seconds", "-3"}, 2, "--seconds needs seconds"},
+        {{"--headless", "--dt", "1e-40"}, 2, "--dt needs seconds from 0.001 to 0.25"},
+        {{"--headless", "--dt", "10"}, 2, "--dt needs seconds from 0.001 to 0.25"},
+        {{"--headless", "--dt", "1e300"}, 2, "--dt needs seconds"},
+        {{"--headless", "--seed", "18446744073709551616"}, 2, "--seed needs a whole number"},
+        {{"--headless", "--seed", "-1"}, 2, "--seed needs a whole number"},
+        {{"--headless", "--window", "4294967360x720"}, 2, "--window needs WIDTHxHEIGHT"},
+        {{"--headless", "--data-dir", d, "--script", d + "/wrap.play"},
+         1,
+         "wrap.play:1: frames needs a whole number from 0 to 100000000, not \"4294967297\""},
+        {{"--headless", "--data-dir", d, "--script", d + "/negative.play"}, 1, "negative.play:2: frames needs"},
+        {{"--headless", "--data-dir", d, "--script", d + "/cr.play"}, 1, "cr.play:2: wait needs seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto r = runCountertop(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
 } // namespace
 } // namespace ct

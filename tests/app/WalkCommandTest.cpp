@@ -1,8 +1,6 @@
 // The play script's walk command steers the waiter along the navigation mesh with the movement input.
 #include "app/WalkCommand.h"
-#include "app/App.h"
-#include "app/PlayScript.h"
-#include "app/ScriptHooks.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "tests/support/TestScene.h"
@@ -20,16 +18,6 @@ protected:
         if (auto* mover = object().getComponent<CharacterMover>())
             mover->move(Vec3{a.x, 0, a.y} * (3.0f * time().deltaTime));
     }
-};
-
-class Host final : public FrameHost {
-public:
-    explicit Host(Scene& s) : m_driver(s) {}
-    void frame() override { m_driver.frame(); }
-    HeadlessDriver& driver() override { return m_driver; }
-
-private:
-    HeadlessDriver m_driver;
 };
 
 SceneObject& box(Scene& s, const char* name, Vec3 pos, Vec3 size) {
@@ -53,9 +41,9 @@ TEST(WalkCommandTest, WalksAroundATableToTheTarget) {
     goal.transform().localPosition = {4, 0, 0};
     t.step();
 
-    Host host(s);
-    std::string error;
-    ASSERT_TRUE(walkPlayerTo(host, goal, error)) << error;
+    HeadlessBackend host(s);
+    auto walked = walkPlayerTo(host, goal);
+    ASSERT_TRUE(walked) << walked.error().message;
     Vec3 p = waiter.transform().position();
     EXPECT_NEAR(p.x, 4, 0.4);
     EXPECT_NEAR(p.z, 0, 0.4);
@@ -66,14 +54,14 @@ TEST(WalkCommandTest, FailsClearlyWithoutAPlayerOrANavigationMesh) {
     test::TestScene t;
     Scene& s = t.scene();
     SceneObject& goal = s.createObject("Somewhere");
-    Host host(s);
-    std::string error;
-    EXPECT_FALSE(walkPlayerTo(host, goal, error));
-    EXPECT_NE(error.find("tagged \"Player\""), std::string::npos) << error;
+    HeadlessBackend host(s);
+    auto walked = walkPlayerTo(host, goal);
+    ASSERT_FALSE(walked);
+    EXPECT_NE(walked.error().message.find("tagged \"Player\""), std::string::npos) << walked.error().message;
     s.createObject("Waiter").setTag("Player");
-    error.clear();
-    EXPECT_FALSE(walkPlayerTo(host, goal, error));
-    EXPECT_NE(error.find("navigation mesh"), std::string::npos) << error;
+    walked = walkPlayerTo(host, goal);
+    ASSERT_FALSE(walked);
+    EXPECT_NE(walked.error().message.find("navigation mesh"), std::string::npos) << walked.error().message;
 }
 
 } // namespace

@@ -291,11 +291,10 @@ bool SdlBackend::displayAvailable() {
 
 bool SdlBackend::isOpen() const { return m->window != nullptr; }
 
-bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
+Result<> SdlBackend::open(Scene& scene, const WindowConfig& config) {
+    auto fail = [&](const std::string& why) -> Result<> {
         close();
-        return false;
+        return Error{why};
     };
     if (m->window) return fail("the window is already open");
     m->scene = &scene;
@@ -371,7 +370,7 @@ bool SdlBackend::open(Scene& scene, const WindowConfig& config, std::string* err
         return impl->net;
     };
     m->lastFrame = m->lastReturn = SDL_GetPerformanceCounter();
-    return true;
+    return {};
 }
 
 void SdlBackend::close() {
@@ -493,22 +492,17 @@ bool SdlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     return true;
 }
 
-bool SdlBackend::saveScreenshot(const std::string& pngPath, std::string* error) {
+Result<> SdlBackend::saveScreenshot(const std::string& pngPath) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    if (!readPixels(px, w, h)) {
-        if (error) *error = "no frame has been drawn yet";
-        return false;
-    }
+    if (!readPixels(px, w, h)) return Error{"no frame has been drawn yet"};
     std::vector<uint8_t> top(px.size());
     size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
         std::copy_n(px.data() + static_cast<size_t>(h - 1 - y) * row, row, top.data() + static_cast<size_t>(y) * row);
-    if (!stbi_write_png(pngPath.c_str(), w, h, 4, top.data(), static_cast<int>(row))) {
-        if (error) *error = "cannot write \"" + pngPath + "\"";
-        return false;
-    }
-    return true;
+    if (!stbi_write_png(pngPath.c_str(), w, h, 4, top.data(), static_cast<int>(row)))
+        return Error{"cannot write \"" + pngPath + "\""};
+    return {};
 }
 
 void SdlBackend::setFullscreen(bool on) { m->setFullscreen(on); }

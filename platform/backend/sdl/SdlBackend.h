@@ -1,6 +1,6 @@
 #pragma once
 // Runs a scene in a desktop window: SDL2 for the window, input and app events, OpenGL through
-// GlRenderer for drawing. The app's loop is
+// GlRenderer for drawing. WindowBackend (the app's Backend) runs the loop
 //     open(scene, config); while (pollEvents()) { scene.step(dt); render(); present(); dt = pace(); }
 // Input: pollEvents() feeds this frame's events into Input::of(scene); present() ends the frame's
 // input (its down/up edges clear, as the headless driver clears them after each step), so input
@@ -11,6 +11,7 @@
 // F11 toggles fullscreen. The window size and fullscreen state are kept in the settings store
 // under "window.width", "window.height" and "window.fullscreen". Losing focus, minimising or going
 // to the background calls scene.notifyApplicationPause(true); coming back, (false).
+#include "platform/core/Result.h"
 #include "platform/core/Scene.h"
 #include "platform/render/GlRenderer.h"
 
@@ -41,7 +42,7 @@ public:
     // True when a window can be opened here (a display server is reachable).
     static bool displayAvailable();
 
-    bool open(Scene& scene, const WindowConfig& config, std::string* error);
+    Result<> open(Scene& scene, const WindowConfig& config);
     void close();
     bool isOpen() const;
 
@@ -57,7 +58,7 @@ public:
     // Writes the last frame drawn as PNG. The scene is drawn once more as it stands (the same
     // picture unless it stepped since) into a buffer of its own, 4x multisampled, and read back;
     // this works on every GL and leaves the window alone.
-    bool saveScreenshot(const std::string& pngPath, std::string* error);
+    Result<> saveScreenshot(const std::string& pngPath);
     // The same picture as RGBA8, rows bottom to top.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 

@@ -176,27 +176,29 @@ TEST_F(AudioFixture, SwitchingTheSourceOffStopsItsSound) {
     EXPECT_TRUE(source.isPlaying());
 }
 
-// The device is one per process: these run against SDL's dummy driver and close it again.
+// One device at a time: these run against SDL's dummy driver and close it again.
 struct DeviceFixture : AudioFixture {
+    AudioDevice device;
     void TearDown() override {
-        AudioMixer::closeDevice();
+        device.close();
         unsetenv("SDL_AUDIODRIVER");
     }
 };
 
 TEST_F(DeviceFixture, PlaysThroughTheDummyDriver) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error = "stale";
-    ASSERT_TRUE(AudioMixer::openDevice(&error)) << error;
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(AudioMixer::deviceDriver(), "dummy");
+    auto opened = device.open();
+    ASSERT_TRUE(opened) << opened.error().message;
+    EXPECT_EQ(device.fallbackReason(), "");
+    EXPECT_EQ(device.driver(), "dummy");
+    mixer().attachDevice(&device);
 
     source.clip = builtinClip("sizzle");
     source.loop = true;
     source.volume = 0.5f;
     source.play();
     source.playOneShot(builtinClip("click"));
-    EXPECT_EQ(AudioMixer::soundingChannels(), 2);
+    EXPECT_EQ(device.soundingChannels(), 2);
     EXPECT_EQ(mixer().deviceVolume(source), 64);
     setGlobalVolume(t.scene(), 0.5f);
     EXPECT_EQ(mixer().deviceVolume(source), 32);
@@ -208,25 +210,48 @@ TEST_F(DeviceFixture, PlaysThroughTheDummyDriver) {
     EXPECT_TRUE(source.isPlaying());
     EXPECT_EQ(mixer().voiceCount(), 1u); // the click is over by the clock
     // The test clock outruns the device, so the click's channel may still be draining its tail.
-    int sounding = AudioMixer::soundingChannels();
+    int sounding = device.soundingChannels();
     source.stop();
-    EXPECT_EQ(AudioMixer::soundingChannels(), sounding - 1);
+    EXPECT_EQ(device.soundingChannels(), sounding - 1);
     EXPECT_EQ(mixer().deviceVolume(source), -1);
     for (int i = 0; i < 40; ++i) source.playOneShot(builtinClip("pop")); // more than the first channels
-    EXPECT_GE(AudioMixer::soundingChannels(), 40);
+    EXPECT_GE(device.soundingChannels(), 40);
     source.stop();
-    EXPECT_LE(AudioMixer::soundingChannels(), 1);
+    EXPECT_LE(device.soundingChannels(), 1);
     EXPECT_FALSE(t.log().contains("audio:"));
+}
+
+// The device's owner may go first: the mixer is detached and its sources run on silently.
+TEST_F(AudioFixture, AMixerOutlivesItsDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        AudioDevice device;
+        ASSERT_TRUE(device.open());
+        mixer().attachDevice(&device);
+        source.clip = clipOf(2);
+        source.loop = true;
+        source.play();
+        EXPECT_NE(mixer().deviceVolume(source), -1);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(mixer().device(), nullptr);
+    EXPECT_EQ(mixer().deviceVolume(source), -1);
+    EXPECT_TRUE(source.isPlaying());
+    source.volume = 0.5f;
+    t.stepSeconds(0.5);
+    source.stop();
+    EXPECT_FALSE(source.isPlaying());
 }
 
 TEST_F(DeviceFixture, FallsBackToTheDummyDriverWhenTheDefaultFails) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    std::string error;
-    ASSERT_TRUE(AudioMixer::openDevice(&error));
-    EXPECT_EQ(AudioMixer::deviceDriver(), "dummy");
-    EXPECT_NE(error.find("default audio driver failed"), std::string::npos) << error;
-    AudioMixer::closeDevice();
-    EXPECT_FALSE(AudioMixer::deviceOpen());
+    ASSERT_TRUE(device.open());
+    mixer().attachDevice(&device);
+    EXPECT_EQ(device.driver(), "dummy");
+    EXPECT_NE(device.fallbackReason().find("default audio driver failed"), std::string::npos)
+        << device.fallbackReason();
+    device.close();
+    EXPECT_FALSE(device.isOpen());
 
     source.clip = clipOf(0.5); // closed again: silent, still timed
     source.play();

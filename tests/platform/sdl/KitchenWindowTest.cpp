@@ -19,8 +19,8 @@ protected:
         if (!displayUp()) GTEST_SKIP() << whyNoDisplay();
         ts.load("Game-tavo");
         ASSERT_EQ(SceneList::of(ts.scene()).activeName(), "Game-tavo");
-        std::string error;
-        ASSERT_TRUE(backend.open(ts.scene(), windowConfig(), &error)) << error;
+        auto opened = backend.open(ts.scene(), windowConfig());
+        ASSERT_TRUE(opened) << opened.error().message;
         backend.pollEvents();
     }
 

@@ -35,12 +35,12 @@ protected:
     void SetUp() override {
         if (!displayUp()) GTEST_SKIP() << whyNoDisplay();
         buildScene();
-        std::string error;
         WindowConfig cfg;
         cfg.width = 1280;
         cfg.height = 720;
         cfg.fullscreen = false;
-        ASSERT_TRUE(backend.open(scene, cfg, &error)) << error;
+        auto opened = backend.open(scene, cfg);
+        ASSERT_TRUE(opened) << opened.error().message;
         ASSERT_EQ(scene.screen().width, 1280);
         ASSERT_EQ(scene.screen().height, 720);
         // The X server's own first events (the pointer entering the window) come now, not in
@@ -211,8 +211,8 @@ TEST_F(SdlBackendTest, ScreenshotShowsTheSceneTheUiAndTheText) {
     frame();
     std::string path =
         (std::filesystem::temp_directory_path() / ("ct-shot-" + std::to_string(::getpid()) + ".png")).string();
-    std::string error;
-    ASSERT_TRUE(backend.saveScreenshot(path, &error)) << error;
+    auto shot = backend.saveScreenshot(path);
+    ASSERT_TRUE(shot) << shot.error().message;
     Png png = loadPng(path);
     if (const char* keep = std::getenv("COUNTERTOP_KEEP_SCREENSHOT"))
         std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
@@ -260,7 +260,8 @@ TEST_F(SdlBackendTest, ScreenshotShowsTheSceneTheUiAndTheText) {
     sign->getComponent<MeshRenderer>()->material.mainTextureOffset = {0.5f, 0};
     frame();
     std::string path2 = path + ".2.png";
-    ASSERT_TRUE(backend.saveScreenshot(path2, &error)) << error;
+    shot = backend.saveScreenshot(path2);
+    ASSERT_TRUE(shot) << shot.error().message;
     Png shifted = loadPng(path2);
     std::filesystem::remove(path2);
     expectColor(shifted.at({signLeft.x, signLeft.y}), Color::rgb(0x2a9d8f), "offset sign, left texel");
@@ -341,8 +342,8 @@ TEST_F(SdlBackendTest, WindowStateIsRememberedAndFocusPausesTheApp) {
     backend.close();
     EXPECT_EQ(SettingsStore::of(scene).getInt("window.width"), 1024);
     EXPECT_EQ(SettingsStore::of(scene).getInt("window.height"), 600);
-    std::string error;
-    ASSERT_TRUE(backend.open(scene, WindowConfig{}, &error)) << error;
+    auto opened = backend.open(scene, WindowConfig{});
+    ASSERT_TRUE(opened) << opened.error().message;
     EXPECT_EQ(scene.screen().width, 1024) << "the remembered size";
     frame();
 

@@ -1,0 +1,29 @@
+#include "platform/backend/sdl/WindowBackend.h"
+
+#include "platform/audio/AudioMixer.h"
+
+namespace ct {
+
+WindowBackend::~WindowBackend() {
+    if (auto* mixer = m_input.scene().findService<AudioMixer>(); mixer && mixer->device() == &m_audio)
+        mixer->attachDevice(nullptr);
+    m_audio.close();
+    m_window.close();
+}
+
+Result<> WindowBackend::openAudio() {
+    if (auto opened = m_audio.open(); !opened) return opened;
+    m_input.scene().service<AudioMixer>().attachDevice(&m_audio);
+    return {};
+}
+
+void WindowBackend::frame() {
+    Scene& scene = m_input.scene();
+    if (!m_window.pollEvents()) scene.requestQuit();
+    scene.step(m_dt);
+    m_window.render();
+    m_window.present();
+    m_dt = m_window.pace();
+}
+
+} // namespace ct

@@ -1,0 +1,48 @@
+// The window backend behind the Backend seam: a play script drives it as it drives the headless
+// one, the scene's sound plays on the device it opened, and it lets go of both when it goes.
+#include "platform/backend/sdl/WindowBackend.h"
+#include "app/PlayScript.h"
+#include "app/ScriptHooks.h"
+#include "platform/audio/AudioMixer.h"
+#include "tests/platform/sdl/Xvfb.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ct {
+namespace {
+
+class WindowBackendTest : public test::WindowTest {};
+
+TEST_F(WindowBackendTest, APlayScriptDrivesTheWindowAndItsSound) {
+    if (!displayUp()) GTEST_SKIP() << whyNoDisplay();
+    test::TestScene ts{true};
+    ts.load("Game-tavo");
+    TempDir dir;
+    {
+        WindowBackend host(ts.scene());
+        auto opened = host.open(windowConfig());
+        ASSERT_TRUE(opened) << opened.error().message;
+        auto audio = host.openAudio();
+        ASSERT_TRUE(audio) << audio.error().message;
+        ASSERT_NE(host.audioDevice(), nullptr);
+        EXPECT_EQ(ts.scene().service<AudioMixer>().device(), host.audioDevice());
+
+        PlayScript script;
+        ASSERT_TRUE(script.loadText("frames 5\ndrag @Dispenser-1 @ServerPlate\nframes 2\nexpect shown @BottomBun\n"));
+        auto played = script.run(host, gameScriptHooks());
+        ASSERT_TRUE(played) << played.error().message;
+
+        auto shot = host.saveScreenshot((dir / "shot.png").string());
+        ASSERT_TRUE(shot) << shot.error().message;
+        EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 1000u);
+    }
+    EXPECT_EQ(ts.scene().service<AudioMixer>().device(), nullptr) << "the mixer plays silent once the window goes";
+    ts.step(3); // sources still run on the clock
+}
+
+} // namespace
+} // namespace ct
