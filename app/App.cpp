@@ -5,6 +5,7 @@
 #include "app/ScriptHooks.h"
 #include "app/StoreNotice.h"
 #include "app/WalkCommand.h"
+#include "platform/ads/AdsConfig.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Scene.h"
@@ -120,6 +121,8 @@ int runApp(const Options& o) {
     SceneList::of(scene); // end-of-frame order: a pending load is served before the commit
     scene.service<StoreService>().attach(&store);
     gui::attach(scene);
+    AdsConfig::of(scene).noAds = o.noAds;
+    AdsConfig::of(scene).offline = o.adsOffline;
     scene.log().setEcho(true);
     scene.screen().width = o.windowWidth;
     scene.screen().height = o.windowHeight;
