@@ -80,11 +80,12 @@ void VidnetNetwork::initialize(const std::string& gameId, bool testMode, Initial
 
 void VidnetNetwork::load(const std::string& placementId, LoadListener* listener) {
     ++m_loads;
-    if (m_initialized) m_placements[placementId] = Placement::Loading;
-    auto done = [this, placementId, listener] {
+    bool initialized = m_initialized; // a load asked for before initialisation fails
+    if (initialized) m_placements[placementId] = Placement::Loading;
+    auto done = [this, placementId, listener, initialized] {
         LoadError error = LoadError::Unknown;
         std::string message;
-        if (!m_initialized) {
+        if (!initialized) {
             error = LoadError::InitializeFailed;
             message = "Vidnet is not initialized.";
         } else if (offline()) {
