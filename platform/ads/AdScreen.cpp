@@ -16,40 +16,7 @@ SceneObject& AdScreen::canvas() {
     root.keepAcrossLoads();
     m_canvas = &root;
 
-    // The card: a backdrop that takes every press, the panel and its parts.
-    SceneObject& card = m_scene.createObject("AdCard", &root);
-    card.addComponent<ui::Element>().stretch();
-    m_cardRoot = &card;
-    ui::Image& dim = ui::makeImage(card, "AdBackdrop", {0.5f, 0.5f}, {}, {}, Color(0.05f, 0.06f, 0.09f, 0.78f));
-    dim.object().getComponent<ui::Element>()->stretch();
-    ui::Image& panel = ui::makeImage(card, "AdPanel", {0.5f, 0.5f}, {0, 0}, {600, 440}, Color::white());
-    panel.cornerRadius = 26;
-    panel.shadow = Color(0, 0, 0, 0.35f);
-    SceneObject& p = panel.object();
-    ui::Image& badge = ui::makeImage(p, "AdBadge", {0, 1}, {52, -34}, {64, 32}, Color::rgb(0xf2c14e));
-    badge.cornerRadius = 8;
-    ui::Text& badgeText = ui::makeText(badge.object(), "AdBadgeText", {0.5f, 0.5f}, {}, {64, 32}, "Ad", 20, kInk);
-    badgeText.bold = true;
-    ui::Text& title = ui::makeText(p, "AdTitle", {0.5f, 1}, {0, -92}, {560, 56}, "Advertisement", 42, kInk);
-    title.bold = true;
-    m_cardLine = &ui::makeText(p, "AdLine", {0.5f, 1}, {0, -140}, {560, 32}, "", 22, kMuted);
-    ui::Image& creative = ui::makeImage(p, "AdCreative", {0.5f, 0.5f}, {0, -10}, {520, 130}, Color::rgb(0x3d7ea6));
-    creative.cornerRadius = 16;
-    ui::Text& pitch = ui::makeText(creative.object(), "AdCreativeText", {0.5f, 0.5f}, {}, {500, 120},
-                                   "A sample ad from the test network", 28, Color::white());
-    pitch.bold = true;
-    m_countdown = &ui::makeText(p, "AdCountdown", {0, 0}, {170, 56}, {280, 36}, "", 24, kMuted);
-    m_countdown.get()->alignment = TextAnchor::MiddleLeft;
-    ui::Button& close = ui::makeButton(p, "AdClose", {1, 0}, {-100, 56}, {160, 56}, "Close", Color::rgb(0x2b2d42));
-    close.onClick.add([this] { closeCard(); });
-    ui::Button& more = ui::makeButton(p, "AdLearnMore", {1, 0}, {-280, 56}, {170, 56}, "Learn more");
-    more.onClick.add([this] {
-        if (m_card.active && m_card.onClick) m_card.onClick();
-    });
-    m_learnMore = &more.object();
-    card.setActive(false);
-
-    // The banner: a strip across the screen's width.
+    // The banner first, so that a card covers it: a strip across the screen's width.
     SceneObject& banner = m_scene.createObject("AdBanner", &root);
     banner.addComponent<ui::Element>().stretch();
     m_bannerRoot = &banner;
@@ -67,6 +34,40 @@ SceneObject& AdScreen::canvas() {
     m_bannerText =
         &ui::makeText(strip.object(), "AdBannerText", {0.5f, 0.5f}, {20, 0}, {1000, 60}, "", 26, Color::white());
     banner.setActive(false);
+
+    // The card: a backdrop that takes every press, the panel and its parts.
+    SceneObject& card = m_scene.createObject("AdCard", &root);
+    card.addComponent<ui::Element>().stretch();
+    m_cardRoot = &card;
+    ui::Image& dim = ui::makeImage(card, "AdBackdrop", {0.5f, 0.5f}, {}, {}, Color(0.05f, 0.06f, 0.09f, 0.78f));
+    dim.object().getComponent<ui::Element>()->stretch();
+    ui::Image& panel = ui::makeImage(card, "AdPanel", {0.5f, 0.5f}, {0, 0}, {600, 440}, Color::white());
+    panel.cornerRadius = 26;
+    panel.shadow = Color(0, 0, 0, 0.35f);
+    SceneObject& p = panel.object();
+    ui::Image& badge = ui::makeImage(p, "AdBadge", {0, 1}, {52, -34}, {64, 32}, Color::rgb(0xf2c14e));
+    badge.cornerRadius = 8;
+    ui::Text& badgeText = ui::makeText(badge.object(), "AdBadgeText", {0.5f, 0.5f}, {}, {64, 32}, "Ad", 20, kInk);
+    badgeText.bold = true;
+    ui::Text& title = ui::makeText(p, "AdTitle", {0.5f, 1}, {0, -92}, {560, 56}, "Advertisement", 42, kInk);
+    title.bold = true;
+    m_cardLine = &ui::makeText(p, "AdLine", {0.5f, 1}, {0, -136}, {560, 30}, "", 22, kMuted);
+    ui::Image& creative = ui::makeImage(p, "AdCreative", {0.5f, 0.5f}, {0, -22}, {520, 120}, Color::rgb(0x3d7ea6));
+    creative.cornerRadius = 16;
+    ui::Text& pitch = ui::makeText(creative.object(), "AdCreativeText", {0.5f, 0.5f}, {}, {500, 120},
+                                   "A sample ad from the test network", 28, Color::white());
+    pitch.bold = true;
+    // place() puts the pivot at the anchor: these offsets are from the panel's lower corners.
+    m_countdown = &ui::makeText(p, "AdCountdown", {0, 0}, {44, 40}, {220, 56}, "", 24, kMuted);
+    m_countdown.get()->alignment = TextAnchor::MiddleLeft;
+    ui::Button& close = ui::makeButton(p, "AdClose", {1, 0}, {-40, 40}, {160, 56}, "Close", Color::rgb(0x2b2d42));
+    close.onClick.add([this] { closeCard(); });
+    ui::Button& more = ui::makeButton(p, "AdLearnMore", {1, 0}, {-220, 40}, {170, 56}, "Learn more");
+    more.onClick.add([this] {
+        if (m_card.active && m_card.onClick) m_card.onClick();
+    });
+    m_learnMore = &more.object();
+    card.setActive(false);
     return root;
 }
 
