@@ -4,6 +4,7 @@
 #include "app/PlayScript.h"
 #include "app/ScriptHooks.h"
 #include "app/StoreNotice.h"
+#include "platform/ads/AdsConfig.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/WindowBackend.h"
 #include "platform/core/Scene.h"
@@ -67,6 +68,8 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     SceneList::of(scene); // end-of-frame order: a pending load is served before the commit
     scene.service<StoreService>().attach(&store, [&scene](const std::string& text) { showStoreNotice(scene, text); });
     gui::attach(scene);
+    AdsConfig::of(scene).noAds = o.noAds;
+    AdsConfig::of(scene).offline = o.adsOffline;
     scene.log().setEcho(true);
     scene.screen().width = o.windowWidth;
     scene.screen().height = o.windowHeight;

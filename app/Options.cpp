@@ -10,7 +10,8 @@ namespace ct {
 const char* usageText() {
     return "usage: countertop [--headless] [--scene NAME] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                  [--data-dir DIR] [--script FILE] [--autoplay] [--screenshot FILE]\n"
-           "                  [--dump-store] [--no-ads] [--window WxH] [--fullscreen]\n";
+           "                  [--dump-store] [--no-ads] [--ads-offline] [--window WxH]\n"
+           "                  [--fullscreen]\n";
 }
 
 Result<Options> parseOptions(const std::vector<std::string>& args) {
@@ -31,6 +32,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--dump-store") o.dumpStore = true;
         else if (a == "--no-ads") o.noAds = true;
+        else if (a == "--ads-offline") o.adsOffline = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") {

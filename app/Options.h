@@ -21,6 +21,7 @@ struct Options {
     std::string screenshot;
     bool dumpStore = false;
     bool noAds = false;
+    bool adsOffline = false;
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;

@@ -1,5 +1,6 @@
 #include "scenes/BootScene.h"
 
+#include "ads/AdControllerSetup.h"
 #include "platform/core/Scene.h"
 #include "shell/UserDataManager.h"
 
@@ -8,6 +9,7 @@ namespace ct {
 void buildBootScene(Scene& scene) {
     SceneObject& data = scene.createObject("UserDataManager");
     data.addComponent<UserDataManager>();
+    addAdController(scene);
 }
 
 } // namespace ct

@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include "ads/AdController.h"
 #include "kitchen/CandyController.h"
 #include "kitchen/CoffeeMakerController.h"
 #include "kitchen/GrillController.h"
@@ -31,6 +32,7 @@ void resetGameStatics() {
     CandyController::resetStatics();
     IngredientsController::resetStatics();
     PlateController::resetStatics();
+    AdController::resetStatics();
 }
 
 } // namespace ct
