@@ -1,6 +1,7 @@
 #include "scenes/BootScene.h"
 
 #include "platform/core/Scene.h"
+#include "scenes/ShellObjects.h"
 #include "shell/UserDataManager.h"
 
 namespace ct {
@@ -8,6 +9,7 @@ namespace ct {
 void buildBootScene(Scene& scene) {
     SceneObject& data = scene.createObject("UserDataManager");
     data.addComponent<UserDataManager>();
+    buildShellObjects(scene);
 }
 
 } // namespace ct

@@ -11,6 +11,9 @@
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
 #include "scenes/KitchenBuilder.h"
+#include "shell/Manager_Music.h"
+#include "shell/Manager_popup.h"
+#include "shell/Manager_sound.h"
 #include "shell/UserDataManager.h"
 
 namespace ct {
@@ -24,6 +27,9 @@ void registerGameScenes(Scene& scene) {
 
 void resetGameStatics() {
     UserDataManager::resetStatics();
+    Manager_Music::resetStatics();
+    Manager_sound::resetStatics();
+    Manager_popup::resetStatics();
     MainGameController::resetStatics();
     GrillController::resetStatics();
     CoffeeMakerController::resetStatics();
