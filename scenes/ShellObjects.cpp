@@ -3,6 +3,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Ui.h"
+#include "shell/Deployment.h"
 #include "shell/Manager_Music.h"
 #include "shell/Manager_popup.h"
 #include "shell/Manager_sound.h"
@@ -96,6 +97,7 @@ void buildPopup(Scene& scene) {
 } // namespace
 
 void buildShellObjects(Scene& scene) {
+    DeploymentService::of(scene); // read once per run; gives the links their hosts
     buildMusic(scene);
     buildSound(scene);
     buildPopup(scene);

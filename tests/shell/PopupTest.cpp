@@ -117,8 +117,10 @@ TEST_F(PopupFixture, ButtonsDoWhatTheirNamesSay) {
         const auto& links = Application::of(t.scene()).openedLinks();
         ASSERT_EQ(links.size(), linksBefore + (c.opensStore ? 1 : 0));
         if (c.opensStore) {
-            EXPECT_EQ(links.back(), "market://details?id=org.countertop.game");
-            EXPECT_TRUE(t.log().contains("Opening link: market://details?id=org.countertop.game"));
+            // No store app on this system: the store's web page from the deployment file.
+            EXPECT_EQ(links.back(), "https://store.countertop.example/store/apps/details?id=org.countertop.game");
+            EXPECT_TRUE(t.log().contains("Opening link: market://details?id=org.countertop.game as "
+                                         "https://store.countertop.example/store/apps/details?id=org.countertop.game"));
         }
         if (c.neverRate) t.store().setInt("NeverRate", 0);
     }
