@@ -30,12 +30,12 @@ void buildSound(Scene& scene) {
     sound.lose = builtinClip("lose");
 }
 
-// A centred card over the dimmed screen: heading, message, and the buttons of all three layouts
-// in one row at the bottom (each layout shows only its own). The dimming takes every press, so
+// A centred card over the dimmed screen: heading with an accent line, message, and the buttons
+// of all three layouts in one row at the bottom (each layout shows only its own). The dimming takes every press, so
 // nothing behind the popup can be tapped while it shows.
 void buildPopup(Scene& scene) {
     constexpr Vec2 kCard{720, 400};
-    constexpr float kButtonY = 64, kButtonH = 72;
+    constexpr float kButtonY = 40, kButtonH = 72; // offsets from the card's edge: place() pivots there
     const Color ink = Color::rgb(0x2b2d42), green = Color::rgb(0x3fae6a), orange = Color::rgb(0xf4a259),
                 grey = Color::rgb(0x8d99ae), red = Color::rgb(0xd1495b);
 
@@ -51,14 +51,14 @@ void buildPopup(Scene& scene) {
     card.cornerRadius = 28;
     card.shadow = Color(0, 0, 0, 0.35f);
     SceneObject& c = card.object();
-    ui::Image& band = ui::makeImage(c, "PopupBand", {0.5f, 1.0f}, {0, -52}, {kCard.x - 48, 8}, orange);
+    ui::Image& band = ui::makeImage(c, "PopupBand", {0.5f, 1.0f}, {0, -112}, {180, 6}, orange);
     band.cornerRadius = 4;
     band.raycastTarget = false;
 
-    ui::Text& heading = ui::makeText(c, "PopupHeading", {0.5f, 1.0f}, {0, -100}, {kCard.x - 60, 70}, "", 40, ink);
+    ui::Text& heading = ui::makeText(c, "PopupHeading", {0.5f, 1.0f}, {0, -44}, {kCard.x - 60, 60}, "", 40, ink);
     heading.bold = true;
     ui::Text& message =
-        ui::makeText(c, "PopupMessage", {0.5f, 0.5f}, {0, 10}, {kCard.x - 90, 130}, "", 28, Color::rgb(0x4a4e69));
+        ui::makeText(c, "PopupMessage", {0.5f, 0.5f}, {0, 0}, {kCard.x - 90, 130}, "", 28, Color::rgb(0x4a4e69));
 
     auto button = [&](const char* name, float x, float width, const char* label, Color color) -> ui::Button& {
         return ui::makeButton(c, name, {0.5f, 0.0f}, {x, kButtonY}, {width, kButtonH}, label, color);
