@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace ct {
 namespace {
@@ -49,32 +50,32 @@ TEST_F(PopupFixture, EachLayoutShowsItsButtonsAndTexts) {
     EXPECT_FALSE(shown("PopupPanel")) << "hidden until asked for";
     struct Case {
         const char* name;
-        void (Manager_popup::*show)();
+        std::function<void(Manager_popup&)> show;
         std::vector<std::string> buttons;
         const char* heading;
         const char* message;
     };
     const Case cases[] = {
         {"quit",
-         &Manager_popup::displayApplicationQuitPopup,
+         [](Manager_popup& p) { p.displayApplicationQuitPopup(); },
          {"QuitYes", "QuitNo"},
          "Alert",
          "Are you sure you want to quit this game?"},
         {"rating",
-         &Manager_popup::showRatingPopup,
+         [](Manager_popup& p) { p.showRatingPopup(); },
          {"RateYes", "RateLater", "RateNever"},
          "RATE THIS GAME",
          "How do you like this game? Help others by rating it on the AppStore"},
         // The notice leaves the texts to its caller: the last layout's stay until overwritten.
         {"notice",
-         &Manager_popup::DisplayPopUp,
+         [](Manager_popup& p) { p.DisplayPopUp(); },
          {"PopupOK"},
          "RATE THIS GAME",
          "How do you like this game? Help others by rating it on the AppStore"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (popup->*c.show)();
+        c.show(*popup);
         EXPECT_TRUE(shown("PopupPanel"));
         for (const char* b : kButtons) {
             bool want = std::find(c.buttons.begin(), c.buttons.end(), b) != c.buttons.end();
@@ -92,23 +93,23 @@ TEST_F(PopupFixture, EachLayoutShowsItsButtonsAndTexts) {
 TEST_F(PopupFixture, ButtonsDoWhatTheirNamesSay) {
     struct Case {
         const char* button;
-        void (Manager_popup::*show)();
+        std::function<void(Manager_popup&)> show;
         bool quits;
         bool neverRate;
         bool opensStore;
     };
     const Case cases[] = {
-        {"PopupOK", &Manager_popup::DisplayPopUp, false, false, false},
-        {"QuitNo", &Manager_popup::displayApplicationQuitPopup, false, false, false},
-        {"RateLater", &Manager_popup::showRatingPopup, false, false, false},
-        {"RateYes", &Manager_popup::showRatingPopup, false, false, true},
-        {"RateNever", &Manager_popup::showRatingPopup, false, true, false},
-        {"QuitYes", &Manager_popup::displayApplicationQuitPopup, true, false, false},
+        {"PopupOK", [](Manager_popup& p) { p.DisplayPopUp(); }, false, false, false},
+        {"QuitNo", [](Manager_popup& p) { p.displayApplicationQuitPopup(); }, false, false, false},
+        {"RateLater", [](Manager_popup& p) { p.showRatingPopup(); }, false, false, false},
+        {"RateYes", [](Manager_popup& p) { p.showRatingPopup(); }, false, false, true},
+        {"RateNever", [](Manager_popup& p) { p.showRatingPopup(); }, false, true, false},
+        {"QuitYes", [](Manager_popup& p) { p.displayApplicationQuitPopup(); }, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         size_t linksBefore = Application::of(t.scene()).openedLinks().size();
-        (popup->*c.show)();
+        c.show(*popup);
         t.step();
         click(c.button);
         EXPECT_EQ(shown("PopupPanel"), c.quits) << "only quitting leaves it up";

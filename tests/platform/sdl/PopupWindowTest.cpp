@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace ct {
 namespace {
@@ -61,17 +62,17 @@ TEST_F(PopupWindowTest, EachLayoutDimsTheScreenAndDrawsAReadableCard) {
     std::vector<uint8_t> before = draw("popup-none");
     struct Case {
         const char* name;
-        void (Manager_popup::*show)();
+        std::function<void(Manager_popup&)> show;
         std::vector<const char*> buttons;
     };
     const Case cases[] = {
-        {"popup-rating", &Manager_popup::showRatingPopup, {"RateYes", "RateLater", "RateNever"}},
-        {"popup-quit", &Manager_popup::displayApplicationQuitPopup, {"QuitYes", "QuitNo"}},
-        {"popup-notice", &Manager_popup::DisplayPopUp, {"PopupOK"}},
+        {"popup-rating", [](Manager_popup& p) { p.showRatingPopup(); }, {"RateYes", "RateLater", "RateNever"}},
+        {"popup-quit", [](Manager_popup& p) { p.displayApplicationQuitPopup(); }, {"QuitYes", "QuitNo"}},
+        {"popup-notice", [](Manager_popup& p) { p.DisplayPopUp(); }, {"PopupOK"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (popup->*c.show)();
+        c.show(*popup);
         ts.step();
         std::vector<uint8_t> px = draw(c.name);
         for (Vec2 p : {Vec2{1, 1}, Vec2{1278, 1}, Vec2{1, 718}, Vec2{1278, 718}, Vec2{100, 360}})
