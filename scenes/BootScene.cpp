@@ -2,6 +2,7 @@
 
 #include "ads/AdControllerSetup.h"
 #include "platform/core/Scene.h"
+#include "scenes/ShellObjects.h"
 #include "shell/UserDataManager.h"
 
 namespace ct {
@@ -9,6 +10,7 @@ namespace ct {
 void buildBootScene(Scene& scene) {
     SceneObject& data = scene.createObject("UserDataManager");
     data.addComponent<UserDataManager>();
+    buildShellObjects(scene);
     addAdController(scene);
 }
 

@@ -12,6 +12,9 @@
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
 #include "scenes/KitchenBuilder.h"
+#include "shell/Manager_Music.h"
+#include "shell/Manager_popup.h"
+#include "shell/Manager_sound.h"
 #include "shell/UserDataManager.h"
 
 namespace ct {
@@ -25,6 +28,9 @@ void registerGameScenes(Scene& scene) {
 
 void resetGameStatics() {
     UserDataManager::resetStatics();
+    Manager_Music::resetStatics();
+    Manager_sound::resetStatics();
+    Manager_popup::resetStatics();
     MainGameController::resetStatics();
     GrillController::resetStatics();
     CoffeeMakerController::resetStatics();

@@ -31,8 +31,15 @@ public:
     std::string platformName() const;
     // Logs "Opening link: URL" and hands it to the system's browser or store app. Only http,
     // https, market and mailto links are opened; anything else is logged as refused and false
-    // is returned.
+    // is returned. Without a store app (see storeWebHost) a market link is logged as
+    // "Opening link: market://X as WEB" and WEB is handed over instead.
     bool openURL(std::string_view url);
+    // Only Android has the store app that market:// links need.
+    bool hasStoreApp() const { return platformName() == "Android"; }
+    // The store's web site ("https://host"), set from the deployment values: where there is no
+    // store app, market://X opens storeWebHost + "/store/apps/" + X. Empty: market links are
+    // handed over as they are.
+    std::string storeWebHost;
     void quit() { m_scene.requestQuit(); }
     NetworkReachability internetReachability() const;
     // Seconds, or SleepTimeout::NeverSleep / SystemSetting; the window backend applies it.
@@ -43,6 +50,7 @@ public:
     std::function<bool(const std::string& url)> urlOpener;
     std::function<NetworkReachability()> reachabilityProbe;
     NetworkReachability assumedReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    // What was handed to the system (or would have been, headless), in order.
     const std::vector<std::string>& openedLinks() const { return m_opened; }
 
 private:

@@ -35,6 +35,7 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 //   pour       coffee maker pouring        pop        a customer arrives
 //   whoosh     a swipe                     error      wrong order, refused action
 //   footstep1, footstep2  footstep variants  timeup   countdown-over alarm
+//   walkstep1, walkstep2  lighter footsteps at walking pace
 // The loops join without a click. Each clip is made once, on first request, and shared; every
 // sample stays within [-0.8, 0.8].
 AudioClipPtr builtinClip(const std::string& name);

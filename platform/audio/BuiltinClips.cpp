@@ -369,6 +369,13 @@ Samples footstep(double thumpHz, double lowpassHz, uint32_t seed) {
     return normalized(s, 0.5f);
 }
 
+Samples walkstep(double thumpHz, double lowpassHz, uint32_t seed) {
+    Samples s(sampleCount(0.09));
+    addNote(s, {0, thumpHz, thumpHz * 0.7, 1, {0.002, 0.02, 0.08, 0.02}});
+    addNoise(s, 0, {0.001, 0.015, 0.07, 0.02}, 1.2, lowpassHz, 60, seed);
+    return normalized(s, 0.4f);
+}
+
 Samples timeup() {
     Samples s(sampleCount(1.3));
     const std::vector<Partial> beep = squareish(9, 1.5);
@@ -397,6 +404,9 @@ const std::vector<std::pair<std::string, std::function<Samples()>>>& makers() {
         {"footstep1", [] { return footstep(95, 450, 91); }},
         {"footstep2", [] { return footstep(78, 650, 92); }},
         {"timeup", timeup},
+        // Walking pace: shorter and lighter than the footsteps above.
+        {"walkstep1", [] { return walkstep(120, 900, 93); }},
+        {"walkstep2", [] { return walkstep(105, 1100, 94); }},
     };
     return list;
 }

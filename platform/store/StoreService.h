@@ -27,6 +27,9 @@ public:
     // pause or quit that comes first), once the app's log and screen are set up.
     void attach(SettingsStore* store, Notice notice = {});
     SettingsStore& store();
+    // Commits now, for the few writes the game wants on disk before the frame ends; a failure
+    // is handled as at the end of a frame (logged, shown once, retried).
+    void saveNow() { commit(true); }
 
     void onEndOfFrame() override;
     void onApplicationPause(bool paused) override;

@@ -1,9 +1,11 @@
 #include "platform/text/Text.h"
+#include "platform/core/AssetFiles.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -47,10 +49,10 @@ public:
             m_ttfUp = true;
         }
         TTF_Font* f = nullptr;
-        for (const std::string& dir :
-             {std::string(COUNTERTOP_ASSET_DIR) + "/fonts/", std::string(COUNTERTOP_SOURCE_ASSET_DIR) + "/fonts/",
-              std::string("/usr/share/fonts/truetype/dejavu/")}) {
-            f = TTF_OpenFont((dir + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf")).c_str(), size);
+        const std::string file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+        for (const std::filesystem::path& path :
+             {findAssetFile("fonts/" + file), std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file}) {
+            if (!path.empty()) f = TTF_OpenFont(path.string().c_str(), size);
             if (f) break;
         }
         if (!f) warnOnce(std::string("text: cannot open the DejaVu font: ") + TTF_GetError());
