@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
+#include "scenes/GameDemoScene.h"
 #include "scenes/KitchenBuilder.h"
 #include "shell/Manager_Music.h"
 #include "shell/Manager_popup.h"
@@ -23,6 +24,7 @@ void registerGameScenes(Scene& scene) {
     SceneList& list = SceneList::of(scene);
     list.add("Game_loading1", buildBootScene);
     list.add("Game-tavo", buildGameTavoScene);
+    list.add("Game_Demo", buildGameDemoScene);
     registerKitchenTemplates(scene);
 }
 
