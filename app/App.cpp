@@ -75,6 +75,8 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     scene.screen().height = o.windowHeight;
     scene.random().seed(o.seed ? *o.seed : std::random_device{}());
 
+    // Before any screen is built: the built-in player's taps must reach the UI in the same frame.
+    if (o.autoplay) prepareAutoplay(scene);
     registerGameScenes(scene);
     SceneList& list = SceneList::of(scene);
     if (list.count() == 0) return Error{"the build list is empty"};
@@ -122,7 +124,9 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
         for (int i = 0; i < 100 && list.activeName() != run.scene; ++i) host.frame();
     }
     if (run.autoplay) {
-        if (auto started = startAutoplay(scene); !started) {
+        // A script or a loading screen may bring the level later; without either, the scene
+        // asked for must be one.
+        if (auto started = startAutoplay(scene, !run.script.empty() || !run.scene.empty()); !started) {
             printErr(started.error().message);
             return 1;
         }

@@ -1,29 +1,95 @@
 #include "app/Autoplay.h"
 
 #include "app/KitchenAutoplayer.h"
+#include "app/WaiterAutoplayer.h"
 #include "kitchen/MainGameController.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
+#include "waiter/Game_MainManager.h"
 
 namespace ct {
 
-Result<> startAutoplay(Scene& scene) {
-    const std::string& active = SceneList::of(scene).activeName();
-    if (active == "Game-tavo") {
-        if (!scene.findObjectOfType<MainGameController>()) {
-            return Error{"scene \"Game-tavo\" has no kitchen level controller to play against"};
+namespace {
+
+constexpr double kWaitForLevel = 120; // unscaled seconds
+constexpr int kEndFrames = 25;        // frames the next scene runs after a level, before the run ends
+
+// Follows the active scene: a level that becomes active gets its built-in player.
+class AutoplayDirector final : public Service {
+public:
+    explicit AutoplayDirector(Scene& scene) : m_scene(scene) {}
+
+    bool enabled = false;
+    double enabledAt = 0;
+    int levelsStarted = 0;
+    Weak<KitchenAutoplayer> kitchen;
+    Weak<WaiterAutoplayer> waiter;
+    int framesWithoutPlayer = 0;
+
+    Result<> attach() {
+        const std::string& active = SceneList::of(m_scene).activeName();
+        if (active == "Game-tavo") {
+            if (!m_scene.findObjectOfType<MainGameController>())
+                return Error{"scene \"Game-tavo\" has no kitchen level controller to play against"};
+            if (kitchen.get()) return {};
+            kitchen = &m_scene.createObject("KitchenAutoplayer").addComponent<KitchenAutoplayer>();
+            ++levelsStarted;
+            m_scene.log().info("Autoplay: playing the kitchen");
+            return {};
         }
-        if (scene.findObjectOfType<KitchenAutoplayer>()) return {};
-        scene.createObject("KitchenAutoplayer").addComponent<KitchenAutoplayer>();
-        scene.log().info("Autoplay: playing the kitchen");
-        return {};
+        if (active == "Game_Demo") {
+            if (!m_scene.findObjectOfType<Game_MainManager>())
+                return Error{"scene \"Game_Demo\" has no waiter level controller to play against"};
+            if (waiter.get()) return {};
+            waiter = &m_scene.createObject("WaiterAutoplayer").addComponent<WaiterAutoplayer>();
+            ++levelsStarted;
+            m_scene.log().info("Autoplay: playing the waiter level");
+            return {};
+        }
+        return Error{"no built-in player for scene \"" + active + "\""};
     }
-    return Error{"no built-in player for scene \"" + active + "\""};
+
+    bool playing() const { return kitchen.get() || waiter.get(); }
+
+    bool finished() const {
+        if (levelsStarted == 0) return enabled && m_scene.time().unscaledTime - enabledAt >= kWaitForLevel;
+        if (KitchenAutoplayer* k = kitchen.get()) return k->finished();
+        if (WaiterAutoplayer* w = waiter.get()) return w->finished();
+        return framesWithoutPlayer >= kEndFrames;
+    }
+
+    void onTriggerPhase() override {
+        if (WaiterAutoplayer* w = waiter.get(); w && w->isActiveAndEnabled()) w->feed();
+        if (levelsStarted > 0 && !playing()) ++framesWithoutPlayer;
+    }
+
+    void onSceneLoaded() override {
+        if (!enabled) return;
+        framesWithoutPlayer = 0;
+        // A scene that is no level (a menu, a loading screen) is waited through.
+        static_cast<void>(attach());
+    }
+
+private:
+    Scene& m_scene;
+};
+
+} // namespace
+
+void prepareAutoplay(Scene& scene) { scene.service<AutoplayDirector>(); }
+
+Result<> startAutoplay(Scene& scene, bool waitForLevel) {
+    AutoplayDirector& d = scene.service<AutoplayDirector>();
+    auto attached = d.attach();
+    if (!attached && !waitForLevel) return attached;
+    if (!d.enabled) d.enabledAt = scene.time().unscaledTime;
+    d.enabled = true;
+    return {};
 }
 
 bool autoplayFinished(Scene& scene) {
-    auto* player = scene.findObjectOfType<KitchenAutoplayer>();
-    return !player || player->finished();
+    if (auto* d = scene.findService<AutoplayDirector>()) return d->finished();
+    return true;
 }
 
 } // namespace ct
