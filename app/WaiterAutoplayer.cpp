@@ -173,7 +173,7 @@ void WaiterAutoplayer::feed() {
 
     SceneObject* g = goal();
     if (!g) return stand();
-    if (m_goal.get() != g && m_goal.get()) ++m_tally.zonesReached;
+    if (m_goal.get() != g) ++m_tally.zonesReached;
     walkTo(*g);
 }
 

@@ -63,6 +63,7 @@ void Game_MainManager::gametimeBar() {
 void Game_MainManager::endLevel(int buildIndex) {
     if (m_endedWith != 0) return;
     m_endedWith = buildIndex;
+    log().infof("Waiter level {} ends: loading build index {}", SettingsStore::of(scene()).getInt("selected"), buildIndex);
     SceneList::of(scene()).load(buildIndex);
 }
 
