@@ -5,6 +5,7 @@
 #include "kitchen/CustomerController.h"
 #include "kitchen/GrillController.h"
 #include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/PlateController.h"
 #include "kitchen/ProductMover.h"
@@ -239,7 +240,7 @@ void KitchenAutoplayer::start(const Gesture& g) {
 bool KitchenAutoplayer::releaseBlocked() const {
     if (m_gesture.reach <= 0) return false;
     Vec3 p = m_gesture.to;
-    p.z = IngredientsController::kDragDepth;
+    p.z = KitchenDrag::kDragDepth;
     SceneObject* receiver = m_gesture.receiver.get();
     for (SceneObject* o : scene().findAllWithTag("customer")) {
         if (o == receiver) continue;

@@ -53,6 +53,8 @@ private:
     void attachTo(SceneObject& parent);
     void landOnPlate(SceneObject& plate);
     void backOnGrill();
+    // The piece has left the grill for good: the grill is empty, cold and off.
+    void freeGrill();
     void setLook(size_t index);
 
     Vec3 m_size = Vec3::one(); // world lengths of the piece's own axes, taken at its start

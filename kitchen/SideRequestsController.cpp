@@ -1,6 +1,7 @@
 #include "kitchen/SideRequestsController.h"
 
 #include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/SideRequestMover.h"
 #include "platform/core/Scene.h"
@@ -22,7 +23,7 @@ void SideRequestsController::onCreated() {
 void SideRequestsController::managePlayerDrag() {
     // Unlike the ingredient dispensers, this one neither hides the tutorial panel nor clears the
     // in-hand flag at the release.
-    if (!IngredientsController::dragStartPick(object(), "sideRequest") || IngredientsController::itemIsInHand) return;
+    if (!KitchenDrag::dragStartPick(object(), "sideRequest") || IngredientsController::itemIsInHand) return;
     if (needsProcess) createRawSideRequest();
     else createSideRequest();
 }
@@ -52,10 +53,7 @@ SceneObject* SideRequestsController::spawnItem(bool raw) {
     } else {
         log().errorf("Side-item template \"{}\" has no SideRequestMover", templ);
     }
-    playSfx(itemPick);
-    canCreate = false;
-    IngredientsController::itemIsInHand = true;
-    startRoutine(reactivate());
+    KitchenDrag::handOut(*this, canCreate, delayTime, itemPick);
     return item;
 }
 
@@ -69,13 +67,6 @@ void SideRequestsController::createRawSideRequest() {
     spawnItem(true);
 }
 
-Routine SideRequestsController::reactivate() {
-    co_await waitSeconds(delayTime);
-    canCreate = true;
-}
-
-void SideRequestsController::playSfx(const AudioClipPtr& clip) {
-    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
-}
+void SideRequestsController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }
 
 } // namespace ct

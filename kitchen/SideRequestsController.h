@@ -3,6 +3,7 @@
 // Ready items go straight to a customer; raw ones must first be processed in the coffee maker.
 // Owns the class-wide flag that tells customers a side item is out for delivery.
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/render/Render.h"
 
@@ -38,8 +39,8 @@ protected:
     void onUpdate() override { managePlayerDrag(); }
 
 private:
-    Routine reactivate();
     SceneObject* spawnItem(bool raw);
+    static inline ClassStatics s_statics{&resetStatics};
 };
 
 } // namespace ct
