@@ -233,38 +233,36 @@ void CustomerController::tint(Color c) {
     if (auto* r = object().getComponent<MeshRenderer>()) r->material.color = c;
 }
 
-void CustomerController::checkDistanceToDelivery() {
-    SceneObject* plate = deliveryPlate.get();
-    if (!plate) {
-        plate = scene().findWithTag("serverPlate");
-        deliveryPlate = plate;
-        if (!plate) return;
+SceneObject* CustomerController::carried(Weak<SceneObject>& cache, std::string_view tag) {
+    if (!cache.get()) cache = scene().findWithTag(tag);
+    return cache.get();
+}
+
+bool CustomerController::measure(const SceneObject& item, float reach, float& body, float* bubble) {
+    Vec3 at = item.transform().position();
+    body = Vec3::distance(transform().position(), at);
+    bool close = body < reach;
+    if (bubble) {
+        *bubble = Vec3::distance(positionOf(requestBubble, transform().position()), at);
+        close = close || *bubble < reach;
     }
-    Vec3 pp = plate->transform().position();
-    distanceToDelivery = Vec3::distance(transform().position(), pp);
-    frameDistanceToDelivery = Vec3::distance(positionOf(requestBubble, transform().position()), pp);
-    isCloseEnoughToDelivery = distanceToDelivery < 1.0f || frameDistanceToDelivery < 1.0f;
-    tint(isCloseEnoughToDelivery ? kCloseTint : kFarTint);
+    tint(close ? kCloseTint : kFarTint);
+    return close;
+}
+
+void CustomerController::checkDistanceToDelivery() {
+    if (SceneObject* plate = carried(deliveryPlate, "serverPlate"))
+        isCloseEnoughToDelivery = measure(*plate, 1.0f, distanceToDelivery, &frameDistanceToDelivery);
 }
 
 void CustomerController::checkDistanceToCandy() {
-    if (!deliveryCandy.get()) deliveryCandy = scene().findWithTag("deliveryCandy");
-    SceneObject* candy = deliveryCandy.get();
-    if (!candy) return;
-    distanceToCandy = Vec3::distance(transform().position(), candy->transform().position());
-    isCloseEnoughToCandy = distanceToCandy < 2.0f;
-    tint(isCloseEnoughToCandy ? kCloseTint : kFarTint);
+    if (SceneObject* candy = carried(deliveryCandy, "deliveryCandy"))
+        isCloseEnoughToCandy = measure(*candy, 2.0f, distanceToCandy, nullptr);
 }
 
 void CustomerController::checkDistanceToSideRequest() {
-    if (!deliverySideRequest.get()) deliverySideRequest = scene().findWithTag("deliverySideRequest");
-    SceneObject* item = deliverySideRequest.get();
-    if (!item) return;
-    Vec3 ip = item->transform().position();
-    distanceToSideRequest = Vec3::distance(transform().position(), ip);
-    frameDistanceToSideRequest = Vec3::distance(positionOf(requestBubble, transform().position()), ip);
-    isCloseEnoughToSideRequest = distanceToSideRequest < 2.0f || frameDistanceToSideRequest < 2.0f;
-    tint(isCloseEnoughToSideRequest ? kCloseTint : kFarTint);
+    if (SceneObject* item = carried(deliverySideRequest, "deliverySideRequest"))
+        isCloseEnoughToSideRequest = measure(*item, 2.0f, distanceToSideRequest, &frameDistanceToSideRequest);
 }
 
 void CustomerController::receiveOrder(const std::vector<int>& order) {

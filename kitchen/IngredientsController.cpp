@@ -36,6 +36,9 @@ void IngredientsController::managePlayerDrag() {
 }
 
 SceneObject* IngredientsController::spawnPiece(bool raw) {
+    // A full plate does not stop raw pieces: they go to the grill, not the plate.
+    if (!canCreate || MainGameController::gameIsFinished || (!raw && MainGameController::deliveryQueueIsFull))
+        return nullptr;
     if (factoryID < 1 || factoryID > static_cast<int>(ingredientsArray.size())) {
         log().errorf("Dispenser \"{}\" has factoryID {} but {} piece templates", name(), factoryID,
                      ingredientsArray.size());
@@ -51,26 +54,10 @@ SceneObject* IngredientsController::spawnPiece(bool raw) {
     piece->setTag(raw ? "rawIngredient" : "deliveryQueueItem");
     if (!raw)
         if (auto* collider = piece->getComponent<Collider>()) collider->setEnabled(false);
-    if (auto* mover = piece->getComponent<ProductMover>()) {
-        mover->factoryID = factoryID;
-        mover->needsProcess = raw;
-    } else {
-        log().errorf("Piece template \"{}\" has no ProductMover", templ);
-    }
+    KitchenDrag::passOn(*piece, templ, &ProductMover::factoryID, factoryID, raw);
     piece->transform().localScale = kPieceScale;
     KitchenDrag::handOut(*this, canCreate, delayTime, itemPick);
     return piece;
-}
-
-void IngredientsController::createIngredient() {
-    if (!canCreate || MainGameController::gameIsFinished || MainGameController::deliveryQueueIsFull) return;
-    spawnPiece(false);
-}
-
-void IngredientsController::createRawIngredient() {
-    // A full plate does not stop raw pieces: they go to the grill, not the plate.
-    if (!canCreate || MainGameController::gameIsFinished) return;
-    spawnPiece(true);
 }
 
 void IngredientsController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }

@@ -25,8 +25,10 @@ public:
     AudioClipPtr itemPick;
 
     void managePlayerDrag();
-    void createIngredient();
-    void createRawIngredient();
+    // Each makes a piece unless cooling down or the level has finished; a full plate stops only
+    // ready pieces.
+    void createIngredient() { spawnPiece(false); }
+    void createRawIngredient() { spawnPiece(true); }
     // Gives the clip to the object's audio source; starts it only if the source is silent.
     void playSfx(const AudioClipPtr& clip);
 

@@ -61,6 +61,32 @@ void KitchenDrag::followPointer(SceneObject& carried) {
     if (auto p = pointerFollowPosition(carried.scene())) carried.transform().setPosition(*p);
 }
 
+bool KitchenDrag::pickUp(SceneObject& item, std::string_view tag) {
+    if (!dragStartPick(item, tag)) return false;
+    IngredientsController::itemIsInHand = true;
+    return true;
+}
+
+bool KitchenDrag::dropInto(SceneObject& item, SceneObject* machine, bool machineFree, float radius, bool& isFinished) {
+    if (!machine || !machineFree) {
+        // One item at a time: a second raw one is lost.
+        item.scene().destroy(item);
+        setColor(machine, kIdle);
+        return false;
+    }
+    isFinished = true;
+    if (distanceTo(machine, item) >= radius) {
+        item.scene().destroy(item);
+        return false;
+    }
+    setColor(machine, kIdle);
+    return true;
+}
+
+void KitchenDrag::logMissingMover(SceneObject& item, std::string_view templ) {
+    item.scene().log().errorf("Template \"{}\" of a dispenser's item has no mover", templ);
+}
+
 WaitUntil KitchenDrag::carry(SceneObject& carried, std::function<bool()> carrying, std::function<void()> eachFrame) {
     return waitUntil([&carried, carrying = std::move(carrying), eachFrame = std::move(eachFrame)] {
         if (!carrying()) return true;

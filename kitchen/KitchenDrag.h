@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
 
 #include <functional>
 #include <optional>
@@ -45,6 +46,25 @@ public:
     // Puts `carried` at the pointer follow position (nothing without a main camera).
     static void followPointer(SceneObject& carried);
 
+    // Picks up a waiting item again (cooked or burned piece, processed side item): true, with the
+    // in-hand flag set, when a drag starts on it this frame.
+    static bool pickUp(SceneObject& item, std::string_view tag);
+    // A raw item dropped at its machine (grill or coffee maker): true when it lands there, that is
+    // when the machine is free and the item strictly within `radius`; otherwise the item is
+    // destroyed. A busy machine, or one the item lands in, gets its idle tint back. `isFinished`
+    // (the item's first drop is handled) is set unless the machine was busy.
+    static bool dropInto(SceneObject& item, SceneObject* machine, bool machineFree, float radius, bool& isFinished);
+    // Tells a dispenser's new item its id and whether it is raw; logs a template without a mover.
+    template <class Mover>
+    static void passOn(SceneObject& item, std::string_view templ, int Mover::*id, int value, bool raw) {
+        if (auto* mover = item.getComponent<Mover>()) {
+            mover->*id = value;
+            mover->needsProcess = raw;
+        } else {
+            logMissingMover(item, templ);
+        }
+    }
+
     // An awaitable for a carry routine of `carried`: each frame, this one first, while
     // `carrying()` holds, the object follows the pointer, then `eachFrame` runs; it is over at the
     // pointer release or once `carrying()` fails (test it again after the wait to tell which).
@@ -65,6 +85,8 @@ public:
     static void setColor(SceneObject* obj, Color c);
     // Plays `clip` on the object's audio source unless the source is busy.
     static void playSfx(SceneObject& obj, const AudioClipPtr& clip);
+
+    static void logMissingMover(SceneObject& item, std::string_view templ);
 
     static constexpr Color kInReach{0.5f, 0.5f, 0.5f, 1};
     static constexpr Color kIdle{1, 1, 1, 1};

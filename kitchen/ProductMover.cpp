@@ -101,21 +101,10 @@ void ProductMover::landOnPlate(SceneObject& plate) {
 void ProductMover::checkCorrectPlacementOnProcessor() {
     SceneObject* g = grill.get();
     GrillController* machine = grillOf(grill);
-    if (!machine || !machine->isEmpty) {
-        // One piece at a time: a second raw piece is lost.
-        scene().destroy(object());
-        KitchenDrag::setColor(g, kOutOfReach);
-        return;
-    }
-    if (KitchenDrag::distanceTo(g, object()) < kDropRadius) {
-        attachTo(*g);
-        transform().setPosition(grillPosition(g->transform().position()));
-        KitchenDrag::setColor(g, kOutOfReach);
-        startRoutine(processRawIngredient());
-    } else {
-        scene().destroy(object());
-    }
-    isFinished = true;
+    if (!KitchenDrag::dropInto(object(), g, machine && machine->isEmpty, kDropRadius, isFinished)) return;
+    attachTo(*g);
+    transform().setPosition(grillPosition(g->transform().position()));
+    startRoutine(processRawIngredient());
 }
 
 void ProductMover::setLook(size_t index) {
@@ -183,10 +172,13 @@ void ProductMover::backOnGrill() {
 }
 
 void ProductMover::manageSecondDrag() {
-    if (!KitchenDrag::dragStartPick(object(), "ingredient")) return;
-    IngredientsController::itemIsInHand = true;
-    target = serverPlate;
-    startRoutine(followInputTimeIndependent());
+    pickUpFor("ingredient", serverPlate, &ProductMover::followInputTimeIndependent);
+}
+
+void ProductMover::pickUpFor(std::string_view tag, const Weak<SceneObject>& to, Routine (ProductMover::*carry)()) {
+    if (!KitchenDrag::pickUp(object(), tag)) return;
+    target = to;
+    startRoutine((this->*carry)());
 }
 
 Routine ProductMover::followInputTimeIndependent() {
@@ -209,12 +201,7 @@ Routine ProductMover::followInputTimeIndependent() {
     backOnGrill();
 }
 
-void ProductMover::manageDiscard() {
-    if (!KitchenDrag::dragStartPick(object(), "overburnedIngredient")) return;
-    IngredientsController::itemIsInHand = true;
-    target = trashBin;
-    startRoutine(discardIngredient());
-}
+void ProductMover::manageDiscard() { pickUpFor("overburnedIngredient", trashBin, &ProductMover::discardIngredient); }
 
 Routine ProductMover::discardIngredient() {
     auto carrying = [this] { return IngredientsController::itemIsInHand || is(target, trashBin); };

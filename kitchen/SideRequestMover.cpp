@@ -79,22 +79,11 @@ void SideRequestMover::checkCorrectPlacement() {
 void SideRequestMover::checkCorrectPlacementOnProcessor() {
     SceneObject* m = processorMachine.get();
     CoffeeMakerController* machine = machineOf(processorMachine);
-    if (!machine || !machine->isEmpty) {
-        // One item at a time: a second raw item is lost.
-        scene().destroy(object());
-        KitchenDrag::setColor(m, kIdle);
-        return;
-    }
-    if (KitchenDrag::distanceTo(m, object()) < kMachineDropRadius) {
-        transform().setParent(&m->transform());
-        transform().setPosition(processingPosition(m->transform().position()));
-        KitchenDrag::setColor(m, kIdle);
-        transform().localScale = transform().localScale / kShrinkInMachine;
-        startRoutine(processRawSideReq());
-    } else {
-        scene().destroy(object());
-    }
-    isFinished = true;
+    if (!KitchenDrag::dropInto(object(), m, machine && machine->isEmpty, kMachineDropRadius, isFinished)) return;
+    transform().setParent(&m->transform());
+    transform().setPosition(processingPosition(m->transform().position()));
+    transform().localScale = transform().localScale / kShrinkInMachine;
+    startRoutine(processRawSideReq());
 }
 
 Routine SideRequestMover::processRawSideReq() {
@@ -120,8 +109,7 @@ Routine SideRequestMover::processRawSideReq() {
 }
 
 void SideRequestMover::manageSecondDrag() {
-    if (!KitchenDrag::dragStartPick(object(), "sideRequest")) return;
-    IngredientsController::itemIsInHand = true;
+    if (!KitchenDrag::pickUp(object(), "sideRequest")) return;
     target = nullptr;
     startRoutine(followInputTimeIndependent());
 }

@@ -29,6 +29,7 @@ void SideRequestsController::managePlayerDrag() {
 }
 
 SceneObject* SideRequestsController::spawnItem(bool raw) {
+    if (!canCreate || MainGameController::gameIsFinished) return nullptr;
     if (sideReqID < 1 || sideReqID > static_cast<int>(sideRequestsArray.size())) {
         log().errorf("Side-request dispenser \"{}\" has sideReqID {} but {} item templates", name(), sideReqID,
                      sideRequestsArray.size());
@@ -47,24 +48,9 @@ SceneObject* SideRequestsController::spawnItem(bool raw) {
         // A ready item cannot be picked again.
         if (auto* collider = item->getComponent<Collider>()) collider->setEnabled(false);
     }
-    if (auto* mover = item->getComponent<SideRequestMover>()) {
-        mover->sideReqID = sideReqID;
-        mover->needsProcess = raw;
-    } else {
-        log().errorf("Side-item template \"{}\" has no SideRequestMover", templ);
-    }
+    KitchenDrag::passOn(*item, templ, &SideRequestMover::sideReqID, sideReqID, raw);
     KitchenDrag::handOut(*this, canCreate, delayTime, itemPick);
     return item;
-}
-
-void SideRequestsController::createSideRequest() {
-    if (!canCreate || MainGameController::gameIsFinished) return;
-    spawnItem(false);
-}
-
-void SideRequestsController::createRawSideRequest() {
-    if (!canCreate || MainGameController::gameIsFinished) return;
-    spawnItem(true);
 }
 
 void SideRequestsController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }

@@ -29,8 +29,9 @@ public:
 
     // The per-frame pick test; makes an item when the pick hits this dispenser with nothing in hand.
     void managePlayerDrag();
-    void createSideRequest();
-    void createRawSideRequest();
+    // Each makes an item unless cooling down or the level has finished.
+    void createSideRequest() { spawnItem(false); }
+    void createRawSideRequest() { spawnItem(true); }
     // Gives the clip to the dispenser's audio source; starts it only if the source is silent.
     void playSfx(const AudioClipPtr& clip);
 
