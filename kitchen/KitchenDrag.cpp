@@ -14,6 +14,7 @@
 namespace ct {
 
 namespace {
+// Runs on the dispenser that owns `canCreate`, so the flag lives as long as the routine does.
 Routine reenable(bool& canCreate, float delayTime) {
     co_await waitSeconds(delayTime);
     canCreate = true;
