@@ -1,21 +1,10 @@
 #include "scenes/GameScenes.h"
 
-#include "ads/AdController.h"
-#include "kitchen/CandyController.h"
-#include "kitchen/CoffeeMakerController.h"
-#include "kitchen/GrillController.h"
-#include "kitchen/IngredientsController.h"
-#include "kitchen/MainGameController.h"
-#include "kitchen/PlateController.h"
-#include "kitchen/SideRequestsController.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
 #include "scenes/KitchenBuilder.h"
-#include "shell/Manager_Music.h"
-#include "shell/Manager_popup.h"
-#include "shell/Manager_sound.h"
-#include "shell/UserDataManager.h"
 
 namespace ct {
 
@@ -26,19 +15,7 @@ void registerGameScenes(Scene& scene) {
     registerKitchenTemplates(scene);
 }
 
-void resetGameStatics() {
-    UserDataManager::resetStatics();
-    Manager_Music::resetStatics();
-    Manager_sound::resetStatics();
-    Manager_popup::resetStatics();
-    MainGameController::resetStatics();
-    GrillController::resetStatics();
-    CoffeeMakerController::resetStatics();
-    SideRequestsController::resetStatics();
-    CandyController::resetStatics();
-    IngredientsController::resetStatics();
-    PlateController::resetStatics();
-    AdController::resetStatics();
-}
+// Every class with class-wide fields registers its reset next to them (see ClassStatics).
+void resetGameStatics() { ClassStatics::resetAll(); }
 
 } // namespace ct
