@@ -110,8 +110,6 @@ public:
     bool AdsEnabled();
 
     // The links of each store account; an account outside the table has none.
-    static std::string moreGamesLink(ct::StoreName store);
-    static std::string privacyLink(ct::StoreName store);
 
     // Vidnet listener.
     void OnInitializationComplete() override;

@@ -14,6 +14,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreService.h"
 #include "scenes/GameScenes.h"
+#include "shell/Deployment.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +76,9 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     scene.screen().height = o.windowHeight;
     scene.random().seed(o.seed ? *o.seed : std::random_device{}());
 
+    if (!o.deployment.empty())
+        if (auto used = scene.service<DeploymentService>().useFile(o.deployment); !used)
+            return Error{"--deployment " + o.deployment + ": " + used.error().message};
     registerGameScenes(scene);
     SceneList& list = SceneList::of(scene);
     if (list.count() == 0) return Error{"the build list is empty"};
