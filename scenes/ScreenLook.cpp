@@ -27,6 +27,7 @@ SceneObject& screenCanvas(Scene& scene, const std::string& name) {
         Color c = stripe ? kRed : kCream;
         return y < 6 ? mix(c, kInk, 0.35f) : c;
     });
+    awning->smooth = false;
     ui::Image& top = ui::makeImage(root, "Awning", {0.5f, 1.0f}, {}, {}, Color::white(), awning);
     ui::Element& e = *top.object().getComponent<ui::Element>();
     e.anchorMin = {0, 1};
@@ -54,7 +55,7 @@ ui::Image& cardPanel(SceneObject& parent, const std::string& name, Vec2 cardSize
     ui::Image& card = ui::makeImage(panel.object(), name + "Card", {0.5f, 0.5f}, {}, cardSize, kCream);
     card.cornerRadius = 28;
     card.shadow = Color(0, 0, 0, 0.35f);
-    ui::Image& band = ui::makeImage(card.object(), name + "Band", {0.5f, 1.0f}, {0, -100}, {180, 6}, kOrange);
+    ui::Image& band = ui::makeImage(card.object(), name + "Band", {0.5f, 1.0f}, {0, -112}, {180, 6}, kOrange);
     band.cornerRadius = 4;
     band.raycastTarget = false;
     return card;
@@ -70,7 +71,7 @@ ui::Button& button(SceneObject& parent, const std::string& name, Vec2 offset, Ve
 
 TexturePtr padlock() {
     return parts::paint(64, "Padlock", [](int x, int y) {
-        const Color metal = Color::rgb(0xffd23f), edge = Color::rgb(0xb8860b), clear = Color(1, 1, 1, 0);
+        const Color metal = Color::rgb(0xffd23f), edge = Color::rgb(0xb8860b), clear = kLockPlate; // painted opaque
         // Body: a rounded block in the lower half with a keyhole.
         if (x >= 12 && x < 52 && y >= 6 && y < 36) {
             bool border = x < 15 || x >= 49 || y < 9 || y >= 33;

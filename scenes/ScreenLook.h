@@ -20,6 +20,7 @@ inline const Color kGrey = Color::rgb(0x8d99ae);
 inline const Color kTeal = Color::rgb(0x2a9d8f);
 inline const Color kDeep = Color::rgb(0x264653);
 inline const Color kMuted = Color::rgb(0x4a4e69);
+inline const Color kLockPlate = Color::rgb(0x5c6378); // a locked level's button face
 
 // A canvas "<name>" filling the screen with the backdrop: deep teal fading to teal, with a band
 // of awning stripes along the top.
@@ -32,7 +33,7 @@ ui::Image& cardPanel(SceneObject& parent, const std::string& name, Vec2 cardSize
 // A button whose label is `fontSize` canvas units high.
 ui::Button& button(SceneObject& parent, const std::string& name, Vec2 offset, Vec2 size, const std::string& label,
                    Color color, float fontSize = 32);
-// The padlock picture of a locked level.
+// The padlock picture of a locked level, on the lock plate's colour.
 TexturePtr padlock();
 
 } // namespace ct::look

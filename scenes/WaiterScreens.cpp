@@ -165,7 +165,7 @@ void buildGameMenuScene(Scene& scene) {
                          {"SettingsButton", "Settings", &Game_menu::Btn_setting}};
     for (int i = 0; i < 4; ++i) {
         auto op = row[i].op;
-        button(root, row[i].name, {(i - 1.5f) * 168, -225}, {156, 72}, row[i].label, look::kDeep, 26)
+        button(root, row[i].name, {(i - 1.5f) * 168, -225}, {156, 72}, row[i].label, look::kTeal, 26)
             .onClick.add(menu, [m, op] { (m->*op)(); });
     }
     menu.settingConatiner = &settingsPanel(root, menu);
@@ -205,8 +205,7 @@ void buildGameSelectionScene(Scene& scene) {
             label.bold = true;
             label.outline = Color::rgb(0xb5651d);
             label.outlineWidth = 3;
-            ui::Image& lock =
-                ui::makeImage(b.object(), "Lock-" + n, {0.5f, 0.5f}, {}, {118, 118}, Color::rgb(0x5c6378));
+            ui::Image& lock = ui::makeImage(b.object(), "Lock-" + n, {0.5f, 0.5f}, {}, {118, 118}, look::kLockPlate);
             lock.cornerRadius = 18;
             ui::makeImage(lock.object(), "Padlock-" + n, {0.5f, 0.5f}, {0, 4}, {72, 72}, Color::white(), padlock)
                 .raycastTarget = false;
@@ -227,8 +226,8 @@ void buildGameSelectionScene(Scene& scene) {
         view->setNormalizedPosition({static_cast<float>(page) / (kPages - 1), 0});
         number->text = std::to_string(page + 1) + " / " + std::to_string(kPages);
     };
-    button(root, "PagePrev", {-150, -140}, {96, 72}, "<", look::kDeep, 40).onClick.add(selection, [step] { step(-1); });
-    button(root, "PageNext", {150, -140}, {96, 72}, ">", look::kDeep, 40).onClick.add(selection, [step] { step(1); });
+    button(root, "PagePrev", {-150, -140}, {96, 72}, "<", look::kTeal, 40).onClick.add(selection, [step] { step(-1); });
+    button(root, "PageNext", {150, -140}, {96, 72}, ">", look::kTeal, 40).onClick.add(selection, [step] { step(1); });
     pages.onValueChanged.add(selection, [view, number](Vec2) {
         int page = static_cast<int>(view->normalizedPosition().x * (kPages - 1) + 0.5f);
         number->text = std::to_string(page + 1) + " / " + std::to_string(kPages);
