@@ -131,8 +131,8 @@ void buildSplash(Scene& scene) {
     SceneObject& root = look::screenCanvas(scene, "SplashCanvas");
     root.addComponent<Game_loading1>();
     look::title(root, "SplashTitle", {0, 60}, "Countertop", 104);
-    ui::Text& tag = bodyText(root, "SplashTagline", {0, -40}, {680, 50},
-                             "Take the orders, cook the food, beat the clock", 30, look::kCream);
+    ui::Text& tag =
+        bodyText(root, "SplashTagline", {0, -40}, {680, 50}, "Take orders, cook, beat the clock", 30, look::kCream);
     tag.shadow = Color(0, 0, 0, 0.35f);
     ui::Image& plate = ui::makeImage(root, "SplashPlate", {0.5f, 0.5f}, {0, -150}, {220, 14}, look::kOrange);
     plate.cornerRadius = 7;
