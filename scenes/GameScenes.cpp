@@ -5,12 +5,25 @@
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
 #include "scenes/KitchenBuilder.h"
+#include "scenes/WaiterScreens.h"
 
 namespace ct {
 
 void registerGameScenes(Scene& scene) {
+    // The indices are a contract (the end screens are loaded by index 5 and 6). A scene whose
+    // builder is not in this build yet holds its name and index; loading it is refused and logged.
     SceneList& list = SceneList::of(scene);
     list.add("Game_loading1", buildBootScene);
+    list.add("Game_menu", buildGameMenuScene);
+    list.add("Game_selection", buildGameSelectionScene);
+    list.add("Game_loading", buildGameLoadingScene);
+    list.reserve("Game_Demo");
+    list.add("Game_complete", buildGameCompleteScene);
+    list.add("Game_failed", buildGameFailedScene);
+    list.reserve("Menu-tavo");
+    list.reserve("LevelSelection-tavo");
+    list.reserve("Shop-tavo");
+    list.reserve("BuyCoinPack-tavo");
     list.add("Game-tavo", buildGameTavoScene);
     registerKitchenTemplates(scene);
 }
