@@ -8,6 +8,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Render.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
 #include "platform/ui/Ui.h"
 #include "scenes/KitchenBuilder.h"
 #include "scenes/SceneParts.h"
@@ -412,7 +413,7 @@ void buildDiningUi(Scene& scene, Level& lvl) {
     pc.dropBtn = &serviceButton(canvas, "DropButton", "Serve", {0, 170}, blue, [] {}).object();
 
     // The order list: a button in the upper left shows the level's tables for half a second.
-    int n = SettingsStore::of(scene).getInt("selected");
+    int n = GameKeys::of(scene).getInt("selected");
     std::string tables;
     for (int t : waiter::orderList(n)) tables += (tables.empty() ? "" : ", ") + std::to_string(t);
     ui::makeButton(canvas, "OrderListButton", {0, 1}, {90, -130}, {150, 56}, "Orders", Color::rgb(0x6d4c41))
@@ -479,7 +480,7 @@ void buildLevelUi(Scene& scene, Level& lvl) {
 
     // The start board: which level, how many orders and how long, and the button that starts it.
     SettingsStore& store = SettingsStore::of(scene);
-    int n = store.getInt("selected");
+    int n = GameKeys::of(scene).getInt("selected");
     ui::Image& start = ui::makeImage(canvas, "StartBoard", {0.5f, 0.5f}, {}, {}, Color(0, 0, 0, 0.55f));
     start.object().getComponent<ui::Element>()->stretch();
     ui::Image& card =

@@ -5,6 +5,8 @@
 #include "platform/input/Input.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
+#include "shell/Initiate.h"
 #include "platform/store/StoreService.h"
 #include "shell/Manager_sound.h"
 #include "waiter/WaiterLevels.h"
@@ -36,7 +38,7 @@ void Game_MainManager::onStarted() {
     SettingsStore& store = SettingsStore::of(scene());
     for (int n = 1; n <= waiter::kLevels; ++n) store.setInt(waiter::routeKey(n), waiter::route(n).front());
     scene().service<StoreService>().saveNow();
-    int n = store.getInt("selected");
+    int n = GameKeys::of(scene()).getInt("selected");
     timer = store.getFloat(fmt::format("level{}time", n)) * scene().timeScale();
     showBoard(0);
 }
@@ -63,7 +65,7 @@ void Game_MainManager::gametimeBar() {
 void Game_MainManager::endLevel(int buildIndex) {
     if (m_endedWith != 0) return;
     m_endedWith = buildIndex;
-    log().infof("Waiter level {} ends: loading build index {}", SettingsStore::of(scene()).getInt("selected"), buildIndex);
+    log().infof("Waiter level {} ends: loading build index {}", GameKeys::of(scene()).getInt("selected"), buildIndex);
     SceneList::of(scene()).load(buildIndex);
 }
 
@@ -131,8 +133,7 @@ void Game_MainManager::clickSound() {
 }
 
 void Game_MainManager::fadeTo(const std::string& sceneName) {
-    // The screens' fade joins this branch at the merge; until then the scene loads directly.
-    SceneList::of(scene()).load(sceneName);
+    Initiate::Fade(scene(), sceneName, Color(0, 0, 0, 1), 3);
 }
 
 } // namespace ct

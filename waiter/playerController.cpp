@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
 #include "waiter/Arrow.h"
 #include "waiter/Game_MainManager.h"
 #include "waiter/WaiterLevels.h"
@@ -22,7 +23,7 @@ playerController::playerController() {
     for (int n = 1; n <= waiter::kLevels; ++n) L.push_back(waiter::orderList(n));
 }
 
-int playerController::level() const { return SettingsStore::of(scene()).getInt("selected"); }
+int playerController::level() const { return GameKeys::of(scene()).getInt("selected"); }
 
 void playerController::hideAll(const std::vector<Weak<SceneObject>>& list) {
     for (const auto& o : list) setShown(o, false);

@@ -2,6 +2,7 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
 #include "platform/store/StoreService.h"
 #include "waiter/Arrow.h"
 #include "waiter/Game_MainManager.h"
@@ -60,7 +61,7 @@ void pointcollide::onTriggerExit(Collider& other) {
 
 void pointcollide::routeStep() {
     SettingsStore& store = SettingsStore::of(scene());
-    int n = store.getInt("selected");
+    int n = GameKeys::of(scene()).getInt("selected");
     const std::vector<int>& r = waiter::route(n);
     playerController* p = dining.get();
     if (r.empty() || !p) return;
