@@ -57,7 +57,7 @@ TEST(CountdownTest, ShowsWholeSecondsRoundedUp) {
     struct Row {
         float left;
         const char* shown;
-    } rows[] = {{65.2f, "01:05"}, {59.6f, "01:00"}, {59.0f, "00:59"}, {279.98f, "04:40"}, {60.0f, "01:00"},
+    } rows[] = {{65.2f, "01:06"}, {59.6f, "01:00"}, {59.0f, "00:59"}, {279.98f, "04:40"}, {60.0f, "01:00"},
                 {0.3f, "00:01"},  {0.0f, "00:00"},  {-0.5f, "00:00"}, {600.0f, "10:00"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.left);
