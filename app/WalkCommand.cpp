@@ -33,10 +33,13 @@ Result<> walkPlayerTo(Backend& host, SceneObject& target) {
     float best = flatDistance(player->transform().position(), goal);
     int stuck = 0;
     bool arrived = false;
+    const std::string sceneName = SceneList::of(scene).activeName();
     while (scene.time().unscaledTime - start < kTimeLimit) {
         SceneObject* p = playerRef.get();
         if (!p || !p->activeInHierarchy()) {
             in.virtualAxes = {};
+            // A zone on the way may end the level (the counter): the walk is over with its scene.
+            if (SceneList::of(scene).activeName() != sceneName) return {};
             return Error{"the object tagged \"Player\" went away during walk"};
         }
         Vec3 pos = p->transform().position();
@@ -49,6 +52,8 @@ Result<> walkPlayerTo(Backend& host, SceneObject& target) {
         Vec2 dir = Vec2{next.x - pos.x, next.z - pos.z}.normalized();
         in.virtualAxes = dir;
         host.frame();
+        p = playerRef.get(); // the frame may have unloaded the scene
+        if (!p) continue;
         float d = flatDistance(p->transform().position(), goal);
         if (d + 0.01f < best) {
             best = d;
