@@ -152,8 +152,10 @@ void WaiterAutoplayer::feed() {
         --m_waitFrames;
         return;
     }
-    if (tapShown("StartBoardDone")) return;
-    if (tapShown("ResumeButton")) return;
+    // The start board and the pause panel are asked for by their handles: looking a button up by
+    // name walks the whole scene, too dear for every frame.
+    if (shown(level->startboard) && tapShown("StartBoardDone")) return;
+    if (shown(level->pasuepanel) && tapShown("ResumeButton")) return;
 
     if (!shown(level->scene1)) {
         // The kitchen half: its own player cooks once the kitchen is up.
