@@ -5,6 +5,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/ui/Ui.h"
 #include "waiter/Game_MainManager.h"
+#include "waiter/ThirdPersonCharacter.h"
 #include "waiter/playerController.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ void WaiterAutoplayer::walkTo(SceneObject& target) {
     while (m_corner + 1 < m_path.size() && flatDistance(pos, m_path[m_corner]) <= kArrive) ++m_corner;
     Vec3 next = m_corner < m_path.size() ? m_path[m_corner] : goalPos;
     if (m_corner + 1 >= m_path.size()) next = goalPos;
-    Input::of(scene()).virtualAxes = Vec2{next.x - pos.x, next.z - pos.z}.normalized();
+    Input::of(scene()).virtualAxes = ThirdPersonCharacter::axesToward(scene(), next - pos);
     float d = flatDistance(pos, goalPos);
     if (d + 0.01f < m_best) {
         m_best = d;

@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
 #include "platform/scene/SceneList.h"
+#include "waiter/ThirdPersonCharacter.h"
 
 namespace ct {
 
@@ -49,8 +50,7 @@ Result<> walkPlayerTo(Backend& host, SceneObject& target) {
         }
         while (corner + 1 < path->size() && flatDistance(pos, (*path)[corner]) <= kArrive) ++corner;
         Vec3 next = corner < path->size() ? (*path)[corner] : goal;
-        Vec2 dir = Vec2{next.x - pos.x, next.z - pos.z}.normalized();
-        in.virtualAxes = dir;
+        in.virtualAxes = ThirdPersonCharacter::axesToward(scene, next - pos);
         host.frame();
         p = playerRef.get(); // the frame may have unloaded the scene
         if (!p) continue;

@@ -98,6 +98,19 @@ void buildRoom(Scene& scene, SceneObject& room) {
     // The north wall with the kitchen door in it at x = -7.5.
     wallBox("Wall-North-L", {-9.35f, kWallHeight / 2, 8.2f}, {1.3f, kWallHeight, 0.4f});
     wallBox("Wall-North-R", {1.6f, kWallHeight / 2, 8.2f}, {17.2f, kWallHeight, 0.4f});
+    // Above the walls, colliders only: the follow camera's view is blocked there too, so it pulls
+    // in front of a wall instead of rising over it and looking at the wall's back.
+    auto cameraStop = [&](const std::string& name, Vec3 pos, Vec3 size) {
+        SceneObject& stop = node(scene, &room, name, pos);
+        stop.layer = kWallLayer;
+        stop.addComponent<BoxCollider>().size = size;
+    };
+    constexpr float kStopHeight = 6.0f;
+    const float stopY = kWallHeight + kStopHeight / 2;
+    cameraStop("CameraStop-South", {0, stopY, -8.2f}, {20.8f, kStopHeight, 0.4f});
+    cameraStop("CameraStop-West", {-10.2f, stopY, 0}, {0.4f, kStopHeight, 16.8f});
+    cameraStop("CameraStop-East", {10.2f, stopY, 0}, {0.4f, kStopHeight, 16.8f});
+    cameraStop("CameraStop-North", {0, stopY, 8.2f}, {20.8f, kStopHeight, 0.4f});
     SceneObject& door =
         solid(scene, walls, "KitchenDoor", {-7.5f, 1.1f, 8.25f}, {2.2f, 2.2f, 0.2f}, Color::rgb(0x8d5a3b));
     part(door, "DoorWindow", MeshKind::Disc, flat(Color::rgb(0xbfe3f2), true), {0, 0.45f, -0.11f}, {0.6f, 1, 0.6f},
@@ -492,8 +505,11 @@ void buildLevelUi(Scene& scene, Level& lvl) {
         .bold = true;
     int seconds = static_cast<int>(store.getFloat(fmt::format("level{}time", n)));
     ui::makeText(card.object(), "StartBoardText", {0.5f, 0.5f}, {0, 20}, {560, 150},
-                 fmt::format("Take {} order{}, cook them in the kitchen and serve every table within {}:{:02}.",
-                             waiter::ordersOf(n), waiter::ordersOf(n) == 1 ? "" : "s", seconds / 60, seconds % 60),
+                 waiter::ordersOf(n) == 1
+                     ? fmt::format("Take 1 order, cook it in the kitchen and serve the table within {}:{:02}.",
+                                   seconds / 60, seconds % 60)
+                     : fmt::format("Take {} orders, cook them in the kitchen and serve every table within {}:{:02}.",
+                                   waiter::ordersOf(n), seconds / 60, seconds % 60),
                  28);
     ui::makeButton(card.object(), "StartBoardDone", {0.5f, 0}, {0, 64}, {260, 80}, "Start", Color::rgb(0x43a047))
         .onClick.add([&gm] { gm.doneStartBoardBtn(); });

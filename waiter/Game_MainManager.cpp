@@ -40,6 +40,8 @@ void Game_MainManager::onStarted() {
     scene().service<StoreService>().saveNow();
     int n = GameKeys::of(scene()).getInt("selected");
     timer = store.getFloat(fmt::format("level{}time", n)) * scene().timeScale();
+    // The limit shows while the start board is up; the countdown takes over once it is closed.
+    if (ui::Text* t = timecontainer.get()) t->text = formatCountdown(timer);
     showBoard(0);
 }
 

@@ -3,12 +3,29 @@
 #include "platform/anim/Animation.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "shell/Manager_sound.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ct {
+
+namespace {
+float viewYaw(Scene& scene) {
+    Camera* c = Camera::main(scene);
+    return c ? c->transform().eulerAngles().y : 0.0f;
+}
+} // namespace
+
+Vec3 ThirdPersonCharacter::worldDirection(Scene& scene, Vec2 axes) {
+    return Quat::euler(0, viewYaw(scene), 0) * Vec3{axes.x, 0, axes.y};
+}
+
+Vec2 ThirdPersonCharacter::axesToward(Scene& scene, Vec3 worldDir) {
+    Vec3 a = Quat::euler(0, -viewYaw(scene), 0) * Vec3{worldDir.x, 0, worldDir.z};
+    return Vec2{a.x, a.z}.normalized();
+}
 
 void ThirdPersonCharacter::onCreated() { m_mover = object().getComponent<CharacterMover>(); }
 
@@ -18,7 +35,7 @@ void ThirdPersonCharacter::onUpdate() {
     float len = std::min(1.0f, a.length());
     bool walking = len > deadZone && dt > 0;
     if (walking) {
-        Vec3 dir{a.x / a.length(), 0, a.y / a.length()};
+        Vec3 dir = worldDirection(scene(), a / a.length());
         // A little downward motion keeps him on the floor after a ledge.
         Vec3 motion = dir * (speed * len * dt) + Vec3{0, -0.05f, 0};
         if (CharacterMover* m = m_mover.get()) m->move(motion);
