@@ -118,7 +118,7 @@ void WaiterAutoplayer::walkTo(SceneObject& target) {
     while (m_corner + 1 < m_path.size() && flatDistance(pos, m_path[m_corner]) <= kArrive) ++m_corner;
     Vec3 next = m_corner < m_path.size() ? m_path[m_corner] : goalPos;
     if (m_corner + 1 >= m_path.size()) next = goalPos;
-    Input::of(scene()).virtualAxes = ThirdPersonCharacter::axesToward(scene(), next - pos);
+    Input::of(scene()).virtualAxes = ThirdPersonCharacter::steer(*w, next - pos);
     float d = flatDistance(pos, goalPos);
     if (d + 0.01f < m_best) {
         m_best = d;

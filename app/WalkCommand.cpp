@@ -50,7 +50,7 @@ Result<> walkPlayerTo(Backend& host, SceneObject& target) {
         }
         while (corner + 1 < path->size() && flatDistance(pos, (*path)[corner]) <= kArrive) ++corner;
         Vec3 next = corner < path->size() ? (*path)[corner] : goal;
-        in.virtualAxes = ThirdPersonCharacter::axesToward(scene, next - pos);
+        in.virtualAxes = ThirdPersonCharacter::steer(*p, next - pos);
         host.frame();
         p = playerRef.get(); // the frame may have unloaded the scene
         if (!p) continue;

@@ -18,13 +18,16 @@ float viewYaw(Scene& scene) {
 }
 } // namespace
 
-Vec3 ThirdPersonCharacter::worldDirection(Scene& scene, Vec2 axes) {
-    return Quat::euler(0, viewYaw(scene), 0) * Vec3{axes.x, 0, axes.y};
+float ThirdPersonCharacter::heading() const { return m_walking ? m_heading : viewYaw(scene()); }
+
+Vec2 ThirdPersonCharacter::axesToward(Vec3 worldDir) const {
+    Vec3 a = Quat::euler(0, -heading(), 0) * Vec3{worldDir.x, 0, worldDir.z};
+    return Vec2{a.x, a.z}.normalized();
 }
 
-Vec2 ThirdPersonCharacter::axesToward(Scene& scene, Vec3 worldDir) {
-    Vec3 a = Quat::euler(0, -viewYaw(scene), 0) * Vec3{worldDir.x, 0, worldDir.z};
-    return Vec2{a.x, a.z}.normalized();
+Vec2 ThirdPersonCharacter::steer(SceneObject& player, Vec3 worldDir) {
+    if (auto* c = player.getComponent<ThirdPersonCharacter>()) return c->axesToward(worldDir);
+    return Vec2{worldDir.x, worldDir.z}.normalized();
 }
 
 void ThirdPersonCharacter::onCreated() { m_mover = object().getComponent<CharacterMover>(); }
@@ -35,7 +38,9 @@ void ThirdPersonCharacter::onUpdate() {
     float len = std::min(1.0f, a.length());
     bool walking = len > deadZone && dt > 0;
     if (walking) {
-        Vec3 dir = worldDirection(scene(), a / a.length());
+        if (!m_walking) m_heading = viewYaw(scene());
+        Vec2 unit = a / a.length();
+        Vec3 dir = Quat::euler(0, m_heading, 0) * Vec3{unit.x, 0, unit.y};
         // A little downward motion keeps him on the floor after a ledge.
         Vec3 motion = dir * (speed * len * dt) + Vec3{0, -0.05f, 0};
         if (CharacterMover* m = m_mover.get()) m->move(motion);

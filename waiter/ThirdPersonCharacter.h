@@ -11,17 +11,21 @@ class CharacterMover;
 
 // Walks the waiter (the object tagged "Player") from the movement input: the keys (WASD and the
 // arrows) and whatever an on-screen stick or the scripted walker writes, read relative to the main
-// camera's heading (up walks away from the camera, right walks to its right). Moves through the
-// collision world's character mover, sliding along walls and tables, turns toward where it walks,
-// and tells its Animator "walking"; footsteps sound while it walks. Scaled time: the waiter stands
-// still while the level is paused.
+// camera's heading at the moment the input was first pushed (up walks away from the camera, right
+// to its right); the heading holds until the input is let go, so a held direction walks straight
+// on while the follow camera swings round behind him. Moves through the collision world's
+// character mover, sliding along walls and tables, turns toward where it walks, and tells its
+// Animator "walking"; footsteps sound while it walks. Scaled time: the waiter stands still while
+// the level is paused.
 class ThirdPersonCharacter final : public Component {
 public:
-    // The world direction (on the floor) that movement input `axes` asks for; world x and z as
-    // they are when the scene has no main camera.
-    static Vec3 worldDirection(Scene& scene, Vec2 axes);
-    // The movement input that walks along `worldDir`: what a player tilts to go there.
-    static Vec2 axesToward(Scene& scene, Vec3 worldDir);
+    // The movement input that walks him along `worldDir` (on the floor) in this frame.
+    Vec2 axesToward(Vec3 worldDir) const;
+    // The heading (degrees about the vertical) the input is read against in this frame.
+    float heading() const;
+    // The input that walks `player` along `worldDir`: through his controller, or as world x and z
+    // for a walker without one.
+    static Vec2 steer(SceneObject& player, Vec3 worldDir);
 
     float speed = 4.0f;         // world units per second at full stick
     float turnSpeed = 720.0f;   // degrees per second
@@ -38,6 +42,7 @@ protected:
 private:
     Weak<CharacterMover> m_mover;
     bool m_walking = false;
+    float m_heading = 0; // the camera's heading when the input was pushed
     float m_sinceStep = 0;
 };
 

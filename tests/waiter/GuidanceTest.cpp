@@ -1,14 +1,17 @@
 // The follow cameras and the guidance arrow, each on a small scene of its own.
+#include "platform/anim/Animation.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "tests/support/TestScene.h"
 #include "tests/waiter/WaiterFixture.h"
 #include "waiter/Arrow.h"
 #include "waiter/CharacterCamera.h"
+#include "waiter/ThirdPersonCharacter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace ct::test {
@@ -153,6 +156,62 @@ TEST(SmoothFollowTest, SettlesBehindAndAboveItsTargetLookingAtIt) {
     expectNear(cam.transform().position(), {-8, 6, 3}, 0.05f);
     Vec3 look = cam.transform().rotation() * Vec3::forward();
     expectNear(look, (Vec3{10, -5, 0}).normalized(), 1e-2f);
+}
+
+// The keys and the on-screen stick walk the waiter relative to the camera's heading when the
+// input is pushed; a held direction walks straight on while the follow camera swings behind him.
+TEST(WaiterMovementTest, AHeldDirectionWalksStraightAndTheNextPushFollowsTheCamera) {
+    struct Row {
+        const char* how;
+        std::function<void(WaiterLevel&)> pushRight, pushUp, letGo;
+    };
+    auto key = [](Key k) { return [k](WaiterLevel& w) { w.t.driver().keyDown(k); }; };
+    auto keysUp = [](WaiterLevel& w) {
+        for (Key k : {Key::D, Key::W, Key::Right, Key::Up}) w.t.driver().keyUp(k);
+    };
+    auto stick = [](Vec2 tilt) {
+        return [tilt](WaiterLevel& w) {
+            auto* pad = w.obj("TouchPad").getComponent<ui::Element>();
+            Rect r = pad->screenRect();
+            Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+            w.t.release();
+            w.t.step();
+            w.t.press(centre);
+            w.t.step();
+            w.t.move(centre + tilt * (r.width / 2)); // screen y grows upward
+        };
+    };
+    auto stickUp = [](WaiterLevel& w) {
+        w.t.release();
+        w.t.step();
+    };
+    const Row rows[] = {{"keys WASD", key(Key::D), key(Key::W), keysUp},
+                        {"arrow keys", key(Key::Right), key(Key::Up), keysUp},
+                        {"joystick", stick({1, 0}), stick({0, 1}), stickUp}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        WaiterLevel w(1);
+        w.gm->doneStartBoardBtn();
+        w.waiter->transform().setPosition({0, 0, 0.25f});
+        w.t.step(40); // the camera settles behind him, looking along +z
+        Vec3 start = w.waiter->transform().position();
+        row.pushRight(w);
+        w.t.stepSeconds(0.5);
+        Vec3 mid = w.waiter->transform().position();
+        EXPECT_GT(mid.x - start.x, 1.0f) << "walked to the camera's right";
+        EXPECT_NEAR(mid.z, start.z, 0.05f) << "straight on while the camera turns";
+        EXPECT_NEAR(w.waiter->transform().eulerAngles().y, 90.0f, 1.0f);
+        row.letGo(w);
+        w.t.step(40); // the camera is behind him again, now looking along +x
+        Vec3 stop = w.waiter->transform().position();
+        row.pushUp(w);
+        w.t.stepSeconds(0.3);
+        Vec3 end = w.waiter->transform().position();
+        EXPECT_GT(end.x - stop.x, 0.5f) << "up walks away from the camera";
+        EXPECT_NEAR(end.z, stop.z, 0.05f);
+        EXPECT_TRUE(w.waiter->getComponent<Animator>()->getBool("walking"));
+        row.letGo(w);
+    }
 }
 
 } // namespace
