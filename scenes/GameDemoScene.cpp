@@ -111,11 +111,13 @@ void buildRoom(Scene& scene, SceneObject& room) {
     cameraStop("CameraStop-West", {-10.2f, stopY, 0}, {0.4f, kStopHeight, 16.8f});
     cameraStop("CameraStop-East", {10.2f, stopY, 0}, {0.4f, kStopHeight, 16.8f});
     cameraStop("CameraStop-North", {0, stopY, 8.2f}, {20.8f, kStopHeight, 0.4f});
-    SceneObject& door =
-        solid(scene, walls, "KitchenDoor", {-7.5f, 1.1f, 8.25f}, {2.2f, 2.2f, 0.2f}, Color::rgb(0x8d5a3b));
-    part(door, "DoorWindow", MeshKind::Disc, flat(Color::rgb(0xbfe3f2), true), {0, 0.45f, -0.11f}, {0.6f, 1, 0.6f},
-         {-90, 0, 0});
-    label(door, "DoorSign", "KITCHEN", {0, 1.3f, -0.12f}, 0.06f, Color::rgb(0xffe8a3));
+    solid(scene, walls, "KitchenDoor", {-7.5f, 1.1f, 8.25f}, {2.2f, 2.2f, 0.2f}, Color::rgb(0x8d5a3b));
+    // The door's window and sign hang on a node of their own: under the scaled door box they
+    // would be stretched with it.
+    SceneObject& doorFace = node(scene, &walls, "KitchenDoorFace", {-7.5f, 1.1f, 8.25f});
+    part(doorFace, "DoorWindow", MeshKind::Disc, flat(Color::rgb(0xbfe3f2), true), {0, 0.45f, -0.12f},
+         {0.6f, 1, 0.6f}, {-90, 0, 0});
+    label(doorFace, "DoorSign", "KITCHEN", {0, 1.4f, -0.12f}, 0.06f, Color::rgb(0xffe8a3));
 
     // The kitchen hatch (the tray waits there), the tray rack and the counter along the north wall.
     SceneObject& furniture = node(scene, &room, "Furniture", {0, 0, 0});
@@ -429,9 +431,9 @@ void buildDiningUi(Scene& scene, Level& lvl) {
     int n = GameKeys::of(scene).getInt("selected");
     std::string tables;
     for (int t : waiter::orderList(n)) tables += (tables.empty() ? "" : ", ") + std::to_string(t);
-    ui::makeButton(canvas, "OrderListButton", {0, 1}, {90, -130}, {150, 56}, "Orders", Color::rgb(0x6d4c41))
+    ui::makeButton(canvas, "OrderListButton", {0, 1}, {90, -180}, {150, 56}, "Orders", Color::rgb(0x6d4c41))
         .onClick.add([&pc] { pc.order_listing(); });
-    ui::Image& list = ui::makeImage(canvas, "OrderList", {0, 1}, {250, -210}, {340, 110}, Color::rgb(0xfdf6ec));
+    ui::Image& list = ui::makeImage(canvas, "OrderList", {0, 1}, {250, -260}, {340, 110}, Color::rgb(0xfdf6ec));
     list.cornerRadius = 12;
     ui::makeText(list.object(), "OrderListText", {0.5f, 0.5f}, {}, {320, 100},
                  tables.empty() ? "No orders" : "Tables: " + tables, 30);
@@ -469,9 +471,12 @@ void buildLevelUi(Scene& scene, Level& lvl) {
         ui::makeText(clock.object(), "TimerText", {0.5f, 0.5f}, {}, {160, 50}, "00:00", 36, Color::white());
     timer.bold = true;
     gm.timecontainer = &timer;
-    ui::Image& board = ui::makeImage(canvas, "Board", {0.5f, 1}, {0, -100}, {760, 56}, Color(0.99f, 0.96f, 0.9f, 0.9f));
+    // The board speaks of the dining room: it sits on the dining room's canvas and goes with it,
+    // so in the kitchen it covers none of the customers' orders.
+    ui::Image& board =
+        ui::makeImage(*lvl.canvas, "Board", {0.5f, 1}, {0, -100}, {880, 56}, Color(0.99f, 0.96f, 0.9f, 0.9f));
     board.cornerRadius = 14;
-    ui::Text& boardText = ui::makeText(board.object(), "BoardText", {0.5f, 0.5f}, {}, {740, 50}, "", 26);
+    ui::Text& boardText = ui::makeText(board.object(), "BoardText", {0.5f, 0.5f}, {}, {860, 50}, "", 26);
     gm.boardtxt = &boardText;
 
     ui::makeButton(canvas, "PauseButton", {1, 1}, {-60, -50}, {80, 64}, "II", Color::rgb(0x264653)).onClick.add([&gm] {
