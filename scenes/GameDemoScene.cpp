@@ -8,10 +8,10 @@
 #include "platform/render/Light.h"
 #include "platform/render/Render.h"
 #include "platform/store/SettingsStore.h"
-#include "shell/GameKeys.h"
 #include "platform/ui/Ui.h"
 #include "scenes/KitchenBuilder.h"
 #include "scenes/SceneParts.h"
+#include "shell/GameKeys.h"
 #include "waiter/Arrow.h"
 #include "waiter/CharacterCamera.h"
 #include "waiter/Game_MainManager.h"
@@ -115,8 +115,8 @@ void buildRoom(Scene& scene, SceneObject& room) {
     // The door's window and sign hang on a node of their own: under the scaled door box they
     // would be stretched with it.
     SceneObject& doorFace = node(scene, &walls, "KitchenDoorFace", {-7.5f, 1.1f, 8.25f});
-    part(doorFace, "DoorWindow", MeshKind::Disc, flat(Color::rgb(0xbfe3f2), true), {0, 0.45f, -0.12f},
-         {0.6f, 1, 0.6f}, {-90, 0, 0});
+    part(doorFace, "DoorWindow", MeshKind::Disc, flat(Color::rgb(0xbfe3f2), true), {0, 0.45f, -0.12f}, {0.6f, 1, 0.6f},
+         {-90, 0, 0});
     label(doorFace, "DoorSign", "KITCHEN", {0, 1.4f, -0.12f}, 0.06f, Color::rgb(0xffe8a3));
 
     // The kitchen hatch (the tray waits there), the tray rack and the counter along the north wall.

@@ -2,8 +2,8 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/store/SettingsStore.h"
-#include "shell/GameKeys.h"
 #include "platform/store/StoreService.h"
+#include "shell/GameKeys.h"
 #include "waiter/Arrow.h"
 #include "waiter/Game_MainManager.h"
 #include "waiter/WaiterLevels.h"
