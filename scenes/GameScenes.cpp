@@ -8,10 +8,12 @@
 #include "kitchen/MainGameController.h"
 #include "kitchen/PlateController.h"
 #include "kitchen/SideRequestsController.h"
+#include "kitchen_frontend/CareerMapManager.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
 #include "scenes/KitchenBuilder.h"
+#include "scenes/KitchenFrontendScenes.h"
 #include "shell/Manager_Music.h"
 #include "shell/Manager_popup.h"
 #include "shell/Manager_sound.h"
@@ -23,6 +25,10 @@ void registerGameScenes(Scene& scene) {
     SceneList& list = SceneList::of(scene);
     list.add("Game_loading1", buildBootScene);
     list.add("Game-tavo", buildGameTavoScene);
+    list.add("Menu-tavo", buildMenuTavoScene);
+    list.add("LevelSelection-tavo", buildLevelSelectionTavoScene);
+    list.add("Shop-tavo", buildShopTavoScene);
+    list.add("BuyCoinPack-tavo", buildBuyCoinPackTavoScene);
     registerKitchenTemplates(scene);
 }
 
@@ -39,6 +45,7 @@ void resetGameStatics() {
     IngredientsController::resetStatics();
     PlateController::resetStatics();
     AdController::resetStatics();
+    CareerMapManager::resetStatics();
 }
 
 } // namespace ct
