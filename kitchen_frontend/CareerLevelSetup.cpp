@@ -49,8 +49,8 @@ void CareerLevelSetup::onStarted() {
     if (collider) collider->setEnabled(true);
     setText(label, std::to_string(levelID));
     if (look) look->material.color = Color(1, 1, 1, 1);
-    levelSavedTime = stored::seconds(scene(), fmt::format("Level-{}", levelID))
-                         .value_or(static_cast<float>(careerAvailableTime));
+    levelSavedTime =
+        stored::seconds(scene(), fmt::format("Level-{}", levelID)).value_or(static_cast<float>(careerAvailableTime));
     timeDifference = static_cast<float>(careerAvailableTime) - levelSavedTime;
     m_stars = starsFor(timeDifference);
     if (starsLook) starsLook->material = starMats[static_cast<size_t>(m_stars)];

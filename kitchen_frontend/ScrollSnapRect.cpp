@@ -182,8 +182,7 @@ void ScrollSnapRect::InitPageSelection() {
 
 void ScrollSnapRect::SetPageSelection(int aPageIndex) {
     if (_previousPageSelectionIndex == aPageIndex) return;
-    if (_previousPageSelectionIndex >= 0 &&
-        _previousPageSelectionIndex < static_cast<int>(_pageSelectionImages.size()))
+    if (_previousPageSelectionIndex >= 0 && _previousPageSelectionIndex < static_cast<int>(_pageSelectionImages.size()))
         if (auto* image = _pageSelectionImages[static_cast<size_t>(_previousPageSelectionIndex)].get()) {
             image->sprite = unselectedPage;
             image->setNativeSize();

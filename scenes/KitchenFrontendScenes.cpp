@@ -40,30 +40,30 @@ struct CareerLevel {
     std::vector<int> products;
 };
 const std::array<CareerLevel, 24> kCareer{{
-    {300, 180, 100, false, {0}},
-    {400, 180, 110, false, {0}},
-    {500, 190, 120, false, {0, 1}},
-    {600, 200, 130, false, {0, 1}},
-    {700, 200, 140, true, {0, 1}},
-    {800, 210, 150, true, {0, 1, 4}},
-    {900, 220, 160, true, {0, 1, 4}},
-    {1000, 230, 170, true, {0, 1, 4, 6}},
-    {1100, 240, 180, true, {0, 1, 4, 6}},
-    {1200, 240, 190, true, {1, 4, 6, 7}},
-    {1300, 250, 200, true, {1, 4, 6, 7}},
-    {1400, 250, 210, false, {1, 2, 4, 6, 7}},
-    {1500, 260, 220, true, {1, 2, 4, 6, 7}},
-    {1600, 260, 230, true, {1, 2, 4, 6, 7, 8}},
-    {1700, 270, 240, true, {2, 4, 6, 7, 8}},
-    {1800, 270, 250, false, {2, 4, 6, 7, 8}},
-    {1900, 280, 260, true, {1, 3, 4, 6, 7, 8}},
-    {2000, 280, 270, true, {1, 3, 4, 6, 7, 8}},
-    {2100, 285, 280, true, {2, 3, 4, 5, 6, 8}},
-    {2200, 290, 290, true, {2, 3, 4, 5, 6, 8}},
-    {2300, 295, 300, false, {2, 3, 4, 5, 7, 8}},
-    {2400, 300, 320, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-    {2500, 300, 340, true, {3, 4, 5, 6, 7, 8}},
-    {2600, 300, 400, true, {3, 4, 5, 6, 7, 8}},
+    {400, 150, 150, false, {0}},
+    {600, 150, 120, false, {0}},
+    {800, 160, 130, false, {0, 1}},
+    {1000, 170, 140, false, {0, 1}},
+    {1200, 180, 150, true, {0, 1}},
+    {1400, 180, 160, true, {0, 1, 4}},
+    {1600, 190, 170, true, {0, 1, 4}},
+    {1800, 200, 180, true, {0, 1, 4, 6}},
+    {2000, 200, 190, true, {0, 1, 4, 6}},
+    {2200, 210, 200, true, {1, 4, 6, 7}},
+    {2400, 210, 210, true, {1, 4, 6, 7}},
+    {2600, 220, 220, false, {1, 2, 4, 6, 7}},
+    {2900, 220, 230, true, {1, 2, 4, 6, 7}},
+    {3200, 230, 240, true, {1, 2, 4, 6, 7, 8}},
+    {3500, 240, 250, true, {2, 4, 6, 7, 8}},
+    {3800, 240, 260, false, {2, 4, 6, 7, 8}},
+    {4100, 250, 270, true, {1, 3, 4, 6, 7, 8}},
+    {4400, 260, 280, true, {1, 3, 4, 6, 7, 8}},
+    {4700, 270, 290, true, {2, 3, 4, 5, 6, 8}},
+    {5000, 270, 300, true, {2, 3, 4, 5, 6, 8}},
+    {5300, 280, 320, false, {2, 3, 4, 5, 7, 8}},
+    {5600, 290, 340, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    {5900, 300, 360, true, {3, 4, 5, 6, 7, 8}},
+    {6200, 300, 400, true, {3, 4, 5, 6, 7, 8}},
 }};
 
 // The shop: the kitchen's three upgrades in its order ("Upgrade-1" to "-3").
@@ -73,9 +73,9 @@ struct Upgrade {
     int price;
 };
 const std::array<Upgrade, 3> kUpgrades{{
-    {"PLANT", "+$20 a customer", 300},
-    {"RADIO", "+$30 a customer", 700},
-    {"NEON SIGN", "+$50 a customer", 1500},
+    {"PLANT", "+$20 a customer", 150},
+    {"RADIO", "+$30 a customer", 600},
+    {"NEON SIGN", "+$50 a customer", 1400},
 }};
 
 struct Pack {
@@ -114,8 +114,7 @@ SceneObject& buildBackButton(SceneObject& root) {
 
 TextMesh& buildBalance(SceneObject& root) {
     box(root.scene(), &root, "BalancePlate", {6.2f, 4.4f, 0.5f}, {3.8f, 0.9f, 0.1f}, flat(Color::rgb(0x6b4a2f), true));
-    part(root, "BalanceCoin", MeshKind::Disc, flat(kGold, true), {4.65f, 4.4f, 0.3f}, {0.6f, 0.6f, 0.6f},
-         {-90, 0, 0});
+    part(root, "BalanceCoin", MeshKind::Disc, flat(kGold, true), {4.65f, 4.4f, 0.3f}, {0.6f, 0.6f, 0.6f}, {-90, 0, 0});
     return label(root, "PlayerMoneyText", "Coins: 0", {6.45f, 4.4f, 0}, 0.055f, Color::white());
 }
 
@@ -157,39 +156,36 @@ namespace {
 
 // --- "LevelSelection-tavo" ---
 
-// Star displays: three star slots on a dark strip, the first k gold.
+// Star displays: three star slots on a dark strip, the first k gold. The square texture is
+// shown on a quad three times as wide as tall, so each slot is a third of the width and the whole
+// height.
 Material starMaterial(int k) {
     constexpr int kW = 96;
     TexturePtr tex = paint(kW, "Stars-" + std::to_string(k), [k](int x, int y) {
-        // Three stars side by side in the middle third of the square texture's height.
         const float cell = kW / 3.0f;
         int slot = static_cast<int>(x / cell);
         float u = (x - slot * cell + 0.5f) / cell * 2 - 1;
-        float v = (y + 0.5f - kW / 2.0f) / cell * 2;
+        float v = (y + 0.5f) / kW * 2 - 1;
         float r = std::sqrt(u * u + v * v), a = std::atan2(v, u) - kPi / 2;
         float f = std::fabs(std::fmod(a * 5 / (2 * kPi) + 100.0f, 1.0f) - 0.5f) * 2;
-        bool inside = r < 0.4f + 0.5f * f * f;
-        if (std::fabs(v) > 1.2f) return Color::clear();
-        if (!inside) return Color(0, 0, 0, 0.35f);
-        return slot < k ? kGold : Color(0.55f, 0.5f, 0.45f, 1);
+        if (r >= 0.4f + 0.5f * f * f) return Color::rgb(0x5a3d2b);
+        return slot < k ? kGold : Color::rgb(0x8c7b6b);
     });
     Material m = flat("Stars-" + std::to_string(k), Color::white(), true);
     m.mainTexture = tex;
-    m.transparent = true;
     return m;
 }
 
 void buildLevelButton(SceneObject& page, int id, const CareerLevel& level, Vec3 at,
                       const std::array<Material, 4>& stars) {
     const std::string name = "CareerLevel-" + std::to_string(id);
-    SceneObject& b = part(page, name, MeshKind::Box, tintable(name + "-look", Color::rgb(0xe9c46a)), at,
-                          {2.3f, 2.0f, 0.2f});
+    SceneObject& b =
+        part(page, name, MeshKind::Box, tintable(name + "-look", Color::rgb(0xe9c46a)), at, {2.3f, 2.0f, 0.2f});
     b.getComponent<MeshRenderer>()->material.unlit = true;
     b.setTag("levelSelectionItem");
     b.addComponent<BoxCollider>();
-    TextMesh& text = label(b, name + "-label", std::to_string(id), {0, 0.25f, -0.15f}, 0.085f, Color::white());
-    SceneObject& starDisplay =
-        part(b, name + "-stars", MeshKind::Quad, stars[0], {0, -0.6f, -0.12f}, {1.9f, 1.9f, 1});
+    TextMesh& text = label(b, name + "-label", std::to_string(id), {0, 0.35f, -0.15f}, 0.085f, Color::white());
+    SceneObject& starDisplay = part(b, name + "-stars", MeshKind::Quad, stars[0], {0, -0.5f, -0.12f}, {1.8f, 0.6f, 1});
     auto& setup = b.addComponent<CareerLevelSetup>();
     setup.label = &text.object();
     setup.levelID = id;
@@ -244,13 +240,11 @@ namespace {
 // The upgrade as the kitchen shows it once bought (kitchen/ scene: plant, radio, neon sign).
 void upgradeIcon(SceneObject& item, int index) {
     if (index == 1) {
-        part(item, "Pot", MeshKind::Cylinder, flat(Color::rgb(0xbc6c25), true), {0, 0.05f, -0.3f}, {0.8f, 0.7f, 0.3f});
-        part(item, "Leaves", MeshKind::Sphere, flat(Color::rgb(0x2d6a4f), true), {0, 0.75f, -0.3f},
-             {1.2f, 1.0f, 0.2f});
+        part(item, "Pot", MeshKind::Cylinder, flat(Color::rgb(0xbc6c25), true), {0, -0.05f, -0.3f}, {0.8f, 0.7f, 0.3f});
+        part(item, "Leaves", MeshKind::Sphere, flat(Color::rgb(0x2d6a4f), true), {0, 0.8f, -0.3f}, {1.2f, 0.9f, 0.2f});
     } else if (index == 2) {
         part(item, "Radio", MeshKind::Box, flat(Color::rgb(0x264653), true), {0, 0.35f, -0.3f}, {1.6f, 1.0f, 0.2f});
-        part(item, "Speaker", MeshKind::Disc, flat(kGold, true), {-0.35f, 0.35f, -0.45f}, {0.6f, 0.6f, 0.6f},
-             {-90, 0, 0});
+        part(item, "Speaker", MeshKind::Sphere, flat(kGold, true), {-0.35f, 0.35f, -0.45f}, {0.6f, 0.6f, 0.05f});
         part(item, "Dial", MeshKind::Box, flat(kCream, true), {0.4f, 0.45f, -0.45f}, {0.45f, 0.25f, 0.05f});
     } else {
         part(item, "Neon", MeshKind::Box, glowing(Color::rgb(0xff4d9d)), {0, 0.4f, -0.3f}, {1.9f, 0.8f, 0.1f});
@@ -269,8 +263,8 @@ void buildShopTavoScene(Scene& scene) {
     for (int i = 1; i <= 3; ++i) {
         const Upgrade& u = kUpgrades[static_cast<size_t>(i - 1)];
         const std::string name = "shopItem-" + std::to_string(i);
-        SceneObject& item = part(root, name, MeshKind::Box, flat(kCream, true), {-5.2f + 5.2f * (i - 1), 0.3f, 0},
-                                 {4.4f, 5.4f, 0.2f});
+        SceneObject& item =
+            part(root, name, MeshKind::Box, flat(kCream, true), {-5.2f + 5.2f * (i - 1), 0.3f, 0}, {4.4f, 5.4f, 0.2f});
         item.addComponent<BoxCollider>();
         upgradeIcon(item, i);
         label(item, name + "-title", u.title, {0, 1.95f, -0.15f}, 0.07f, kInk);
@@ -303,8 +297,8 @@ void buildBuyCoinPackTavoScene(Scene& scene) {
     for (int i = 1; i <= 3; ++i) {
         const Pack& p = kPacks[static_cast<size_t>(i - 1)];
         const std::string name = "coinPack-" + std::to_string(i);
-        SceneObject& pack = part(root, name, MeshKind::Box, flat(kCream, true), {-5.2f + 5.2f * (i - 1), 0.3f, 0},
-                                 {4.4f, 5.4f, 0.2f});
+        SceneObject& pack =
+            part(root, name, MeshKind::Box, flat(kCream, true), {-5.2f + 5.2f * (i - 1), 0.3f, 0}, {4.4f, 5.4f, 0.2f});
         pack.addComponent<BoxCollider>();
         // A stack of coins, taller for the bigger packs.
         for (int c = 0; c < 2 + 2 * i; ++c)
