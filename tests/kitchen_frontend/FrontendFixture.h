@@ -2,6 +2,7 @@
 // The kitchen family's screens on the headless platform, with taps aimed at their 3D buttons.
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Render.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>
