@@ -2,9 +2,9 @@
 
 #include "kitchen/HeartBeatAnimationEffect.h"
 #include "kitchen_frontend/CareerMapManager.h"
-#include "kitchen_frontend/StoredValues.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
+#include "shell/GameKeys.h"
 
 #include <fmt/format.h>
 
@@ -49,8 +49,7 @@ void CareerLevelSetup::onStarted() {
     if (collider) collider->setEnabled(true);
     setText(label, std::to_string(levelID));
     if (look) look->material.color = Color(1, 1, 1, 1);
-    levelSavedTime =
-        stored::seconds(scene(), fmt::format("Level-{}", levelID)).value_or(static_cast<float>(careerAvailableTime));
+    levelSavedTime = GameKeys::of(scene()).getFloat(fmt::format("Level-{}", levelID), static_cast<float>(careerAvailableTime));
     timeDifference = static_cast<float>(careerAvailableTime) - levelSavedTime;
     m_stars = starsFor(timeDifference);
     if (starsLook) starsLook->material = starMats[static_cast<size_t>(m_stars)];

@@ -2,13 +2,13 @@
 
 #include "kitchen_frontend/ButtonTaps.h"
 #include "kitchen_frontend/CareerLevelSetup.h"
-#include "kitchen_frontend/StoredValues.h"
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
 
 #include <fmt/format.h>
 
@@ -16,7 +16,7 @@ namespace ct {
 
 void CareerMapManager::onCreated() {
     canTap = true;
-    userLevelAdvance = stored::count(scene(), "userLevelAdvance");
+    userLevelAdvance = GameKeys::of(scene()).getInt("userLevelAdvance");
 }
 
 void CareerMapManager::onStarted() {

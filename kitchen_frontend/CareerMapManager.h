@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -35,6 +36,7 @@ protected:
     void onUpdate() override;
 
 private:
+    static inline ClassStatics s_statics{&resetStatics};
     void play();
     void writeLevel(const CareerLevelSetup& level);
     Routine levelTapped(Weak<SceneObject> button);

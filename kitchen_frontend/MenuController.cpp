@@ -1,12 +1,12 @@
 #include "kitchen_frontend/MenuController.h"
 
 #include "kitchen_frontend/ButtonTaps.h"
-#include "kitchen_frontend/StoredValues.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Render.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
 
 #include <array>
 
@@ -31,7 +31,7 @@ void MenuController::onCreated() {
     scene().setTimeScale(1);
     if (SceneObject* o = playerMoney.get())
         if (auto* t = o->getComponent<TextMesh>())
-            t->text = "Coins: $" + std::to_string(stored::count(scene(), "PlayerMoney"));
+            t->text = "Coins: $" + std::to_string(GameKeys::of(scene()).getInt("PlayerMoney"));
 }
 
 void MenuController::onUpdate() {

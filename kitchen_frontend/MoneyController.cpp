@@ -1,12 +1,13 @@
 #include "kitchen_frontend/MoneyController.h"
 
 #include "kitchen_frontend/ButtonTaps.h"
-#include "kitchen_frontend/StoredValues.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Render.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
+#include "shell/Money.h"
 
 #include <limits>
 
@@ -20,7 +21,7 @@ std::optional<int> MoneyController::packCoins(std::string_view packName) {
 }
 
 void MoneyController::onCreated() {
-    availableMoney = stored::count(scene(), "PlayerMoney");
+    availableMoney = GameKeys::of(scene()).getInt("PlayerMoney");
     if (SceneObject* o = playerMoney.get())
         if (auto* t = o->getComponent<TextMesh>()) t->text = "Coins: " + std::to_string(availableMoney);
 }
@@ -35,7 +36,7 @@ void MoneyController::onUpdate() {
     if (auto coins = packCoins(hit->name())) {
         startRoutine(taps::animateButton(hit, buttonAnimationSpeed, &canTap));
         const int before = availableMoney;
-        availableMoney = stored::addSaturating(availableMoney, *coins);
+        availableMoney = saturatingAdd(availableMoney, *coins);
         if (static_cast<long long>(before) + *coins > std::numeric_limits<int>::max())
             log().infof("The balance is full: {} + {} coins held at {}", before, *coins, availableMoney);
         SettingsStore::of(scene()).setInt("PlayerMoney", availableMoney);

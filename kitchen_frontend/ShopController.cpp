@@ -2,26 +2,26 @@
 
 #include "kitchen_frontend/ButtonTaps.h"
 #include "kitchen_frontend/ShopItemProperties.h"
-#include "kitchen_frontend/StoredValues.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
 
 #include <fmt/format.h>
 
 namespace ct {
 
 void ShopController::onCreated() {
-    availableMoney = stored::count(scene(), "PlayerMoney");
+    availableMoney = GameKeys::of(scene()).getInt("PlayerMoney");
     if (SceneObject* o = playerMoney.get())
         if (auto* t = o->getComponent<TextMesh>()) t->text = "Coins: " + std::to_string(availableMoney);
     for (Weak<SceneObject>& w : totalItemsForSale) {
         SceneObject* item = w.get();
         auto* props = item ? item->getComponent<ShopItemProperties>() : nullptr;
-        if (!props || !stored::flag(scene(), fmt::format("shopItem-{}", props->itemIndex))) continue;
+        if (!props || GameKeys::of(scene()).getInt(fmt::format("shopItem-{}", props->itemIndex)) != 1) continue;
         if (auto* r = item->getComponent<MeshRenderer>()) r->material.color = Color(0, 1, 0, 1);
         if (auto* c = item->getComponent<BoxCollider>()) c->setEnabled(false);
     }
@@ -47,7 +47,7 @@ void ShopController::buy(SceneObject& item, const ShopItemProperties& props) {
     const std::string key = fmt::format("shopItem-{}", props.itemIndex);
     // Until the reload turns its collider off, a bought item can be tapped again; it is not sold
     // twice.
-    if (stored::flag(scene(), key)) return;
+    if (GameKeys::of(scene()).getInt(key) == 1) return;
     startRoutine(taps::animateButton(&item, buttonAnimationSpeed, &canTap));
     availableMoney -= props.itemPrice;
     SettingsStore::of(scene()).setInt("PlayerMoney", availableMoney);

@@ -190,6 +190,12 @@ TEST(CareerMapTest, BadStoredProgressAndTimesShowSaneLocksAndStars) {
              s.setFloat("Level-1", -1e30f);
          },
          2, 0, "Level-1"},
+        {"infinite winning time",
+         [](SettingsStore& s) {
+             s.setInt("userLevelAdvance", 1);
+             s.setFloat("Level-1", std::numeric_limits<float>::infinity());
+         },
+         2, 0, "Level-1"},
         {"winning time as an int",
          [](SettingsStore& s) {
              s.setInt("userLevelAdvance", 1);
@@ -209,7 +215,7 @@ TEST(CareerMapTest, BadStoredProgressAndTimesShowSaneLocksAndStars) {
         EXPECT_EQ(level(f, 1).stars(), row.stars1);
         EXPECT_GE(CareerMapManager::userLevelAdvance, 0);
         if (row.logged) {
-            EXPECT_TRUE(f.t.log().contains(fmt::format("Stored \"{}\"", row.logged)));
+            EXPECT_TRUE(f.t.log().contains(fmt::format("Settings key \"{}\"", row.logged)));
         }
     }
 }

@@ -99,9 +99,9 @@ TEST(ShopTest, BadStoredValuesShowSaneBalanceAndItems) {
     EXPECT_FALSE(shownBought(f, 1));
     EXPECT_FALSE(shownBought(f, 2));
     EXPECT_TRUE(shownBought(f, 3));
-    EXPECT_TRUE(f.t.log().contains("Stored \"PlayerMoney\" holds -500"));
-    EXPECT_TRUE(f.t.log().contains("Stored \"shopItem-1\" holds 7"));
-    EXPECT_TRUE(f.t.log().contains("Stored \"shopItem-2\" is not a whole number"));
+    EXPECT_TRUE(f.t.log().contains("Settings key \"PlayerMoney\" holds the int -500"));
+    EXPECT_TRUE(f.t.log().contains("Settings key \"shopItem-1\" holds the int 7"));
+    EXPECT_TRUE(f.t.log().contains("Settings key \"shopItem-2\" holds the float 1"));
 }
 
 TEST(ShopTest, BackLeavesForTheMenuASecondLater) {
