@@ -166,6 +166,22 @@ public:
         if (r->material.name != a.text)
             fail("object \"" + o.name() + "\" wears \"" + r->material.name + "\", not \"" + a.text + "\"");
     }
+    // A pulse (the career map's next level) shows as a change of scale; a second is more than one
+    // beat, so a still object fails.
+    void expectPulsing(const ScriptArgs& a) {
+        Weak<SceneObject> o = &object(a.ref);
+        const std::string name = o.get()->name();
+        const Vec3 rest = o.get()->transform().localScale;
+        const double start = m_scene.time().unscaledTime;
+        while (m_scene.time().unscaledTime - start < 1) {
+            m_host.frame();
+            SceneObject* now = o.get();
+            if (!now) fail("object \"" + name + "\" went away");
+            const Vec3 s = now->transform().localScale;
+            if (std::fabs(s.x - rest.x) > 1e-3f || std::fabs(s.y - rest.y) > 1e-3f) return;
+        }
+        fail("object \"" + name + "\" does not pulse");
+    }
     void expectShown(const ScriptArgs& a) { object(a.ref); }
     void expectHidden(const ScriptArgs& a) {
         if (SceneObject* o = find(a.ref)) fail("object \"" + o->name() + "\" is shown");
@@ -266,6 +282,7 @@ const ScriptCommandRow kCommands[] = {
     {"expect scene", Shape::Text, "a scene name", &Runner::expectScene},
     {"expect text", Shape::ObjectText, "", &Runner::expectText},
     {"expect material", Shape::ObjectText, "", &Runner::expectMaterial},
+    {"expect pulsing", Shape::Object, "", &Runner::expectPulsing},
     {"expect shown", Shape::Object, "", &Runner::expectShown},
     {"expect hidden", Shape::Object, "", &Runner::expectHidden},
 };

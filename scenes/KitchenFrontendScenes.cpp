@@ -29,9 +29,12 @@ using namespace parts;
 // --- the career: one row per level, in order of play ---
 // Product indices are the kitchen's products: 0 Hamburger, 1 Cheeseburger, 2 GardenBurger,
 // 3 Deluxe, 4 DoubleBurger, 5 DoubleCheese, 6 LettuceBurger, 7 TomatoBurger, 8 VeggieStack.
-// The first page teaches the burger and the cheese (candy from level 5), the second brings the
-// doubles and the single vegetables, the third the big stacks; goals rise faster than times, so
-// the last levels want the shop's upgrades (+20, +30, +50 a customer) and quick hands.
+// The first page teaches the burger and the cheese (candy from level 5) with time to learn; the
+// second brings the doubles and the single vegetables, and its clock counts on the first two
+// upgrades (+20, +30 a customer), which the first page's prizes buy; the third brings the big
+// stacks on short clocks: from level 22 on even the built-in player runs out of time with no
+// upgrade, the last two leave it half a minute with two, and with all three (the third is +50)
+// it keeps a bit over a minute. A person needs the upgrades and quick hands there.
 struct CareerLevel {
     int goal;
     int seconds;
@@ -45,25 +48,25 @@ const std::array<CareerLevel, 24> kCareer{{
     {800, 160, 130, false, {0, 1}},
     {1000, 170, 140, false, {0, 1}},
     {1200, 180, 150, true, {0, 1}},
-    {1400, 180, 160, true, {0, 1, 4}},
-    {1600, 190, 170, true, {0, 1, 4}},
-    {1800, 200, 180, true, {0, 1, 4, 6}},
-    {2000, 200, 190, true, {0, 1, 4, 6}},
-    {2200, 210, 200, true, {1, 4, 6, 7}},
-    {2400, 210, 210, true, {1, 4, 6, 7}},
-    {2600, 220, 220, false, {1, 2, 4, 6, 7}},
-    {2900, 220, 230, true, {1, 2, 4, 6, 7}},
-    {3200, 230, 240, true, {1, 2, 4, 6, 7, 8}},
-    {3500, 240, 250, true, {2, 4, 6, 7, 8}},
-    {3800, 240, 260, false, {2, 4, 6, 7, 8}},
-    {4100, 250, 270, true, {1, 3, 4, 6, 7, 8}},
-    {4400, 260, 280, true, {1, 3, 4, 6, 7, 8}},
-    {4700, 270, 290, true, {2, 3, 4, 5, 6, 8}},
-    {5000, 270, 300, true, {2, 3, 4, 5, 6, 8}},
-    {5300, 280, 320, false, {2, 3, 4, 5, 7, 8}},
-    {5600, 290, 340, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-    {5900, 300, 360, true, {3, 4, 5, 6, 7, 8}},
-    {6200, 300, 400, true, {3, 4, 5, 6, 7, 8}},
+    {1400, 175, 160, true, {0, 1, 4}},
+    {1600, 175, 170, true, {0, 1, 4}},
+    {1800, 180, 180, true, {0, 1, 4, 6}},
+    {2000, 150, 190, true, {0, 1, 4, 6}},
+    {2200, 150, 200, true, {1, 4, 6, 7}},
+    {2400, 155, 210, true, {1, 4, 6, 7}},
+    {2600, 160, 220, false, {1, 2, 4, 6, 7}},
+    {2900, 165, 230, true, {1, 2, 4, 6, 7}},
+    {3200, 165, 240, true, {1, 2, 4, 6, 7, 8}},
+    {3500, 170, 250, true, {2, 4, 6, 7, 8}},
+    {3800, 175, 260, false, {2, 4, 6, 7, 8}},
+    {4100, 150, 270, true, {1, 3, 4, 6, 7, 8}},
+    {4400, 155, 280, true, {1, 3, 4, 6, 7, 8}},
+    {4700, 165, 290, true, {2, 3, 4, 5, 6, 8}},
+    {5000, 170, 300, true, {2, 3, 4, 5, 6, 8}},
+    {5300, 180, 320, false, {2, 3, 4, 5, 7, 8}},
+    {5600, 180, 340, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    {5900, 200, 360, true, {3, 4, 5, 6, 7, 8}},
+    {6200, 205, 400, true, {3, 4, 5, 6, 7, 8}},
 }};
 
 // The shop: the kitchen's three upgrades in its order ("Upgrade-1" to "-3").

@@ -230,13 +230,13 @@ void buildGameSelectionScene(Scene& scene) {
     }
     // The row pages itself: a swipe turns a page, the arrows step one, the dots mark the page.
     ScrollSnapRect& snap = ScrollSnapRect::attach(pages.object(), *pages.contentElement());
+    snap.selectedPage = pageDot(30, "PageDotOn", look::kCream);
+    snap.unselectedPage = pageDot(20, "PageDotOff", Color(1, 1, 1, 0.45f));
     ui::Element& icons = ui::makeElement(root, "PageIcons", {0.5f, 0.5f}, {0, -140}, {160, 40});
     for (int p = 0; p < kPages; ++p)
         ui::makeImage(icons.object(), "PageIcon-" + std::to_string(p + 1), {0.5f, 0.5f}, {(p - 1) * 44.0f, 0},
-                      {20, 20}, Color::white());
+                      {20, 20}, Color::white(), snap.unselectedPage);
     snap.pageSelectionIcons = &icons.object();
-    snap.selectedPage = pageDot(30, "PageDotOn", look::kCream);
-    snap.unselectedPage = pageDot(20, "PageDotOff", Color(1, 1, 1, 0.45f));
     snap.prevButton = &button(root, "PagePrev", {-150, -140}, {96, 72}, "<", look::kTeal, 40).object();
     snap.nextButton = &button(root, "PageNext", {150, -140}, {96, 72}, ">", look::kTeal, 40).object();
     button(root, "SelectionBack", {0, -255}, {240, 76}, "Back", look::kGrey).onClick.add(selection, [sel] {

@@ -66,5 +66,27 @@ TEST(CareerAutoplayTest, TheKitchenPlayerWinsEveryLevelOfTheMapWithTimeToSpare) 
     for (const Upgrade& u : upgrades) EXPECT_EQ(s.getInt(fmt::format("shopItem-{}", u.index)), 1) << u.name;
 }
 
+// The other side of the tuning: the last page's clocks count on the upgrades. Without any, even
+// the built-in player runs out of time there.
+TEST(CareerAutoplayTest, TheLastLevelsAreLostWithoutTheUpgrades) {
+    for (int level : {22, 24}) {
+        SCOPED_TRACE(fmt::format("career level {}", level));
+        FrontendFixture f;
+        SettingsStore& s = f.t.store();
+        s.setInt("userLevelAdvance", level - 1);
+        f.t.load("LevelSelection-tavo");
+        f.t.step(20);
+        const int available =
+            f.t.find(fmt::format("CareerLevel-{}", level))->getComponent<CareerLevelSetup>()->careerAvailableTime;
+        f.tap(fmt::format("CareerLevel-{}", level));
+        ASSERT_TRUE(f.runUntilScene("Game-tavo"));
+        ASSERT_TRUE(startAutoplay(f.t.scene()));
+        for (int i = 0; i < (available + 30) * 50 && !autoplayFinished(f.t.scene()); ++i) f.t.step();
+        ASSERT_TRUE(MainGameController::gameIsFinished);
+        EXPECT_EQ(s.getInt("userLevelAdvance"), level - 1) << "won without an upgrade";
+        EXPECT_FALSE(s.hasKey(fmt::format("Level-{}", level)));
+    }
+}
+
 } // namespace
 } // namespace ct::test
