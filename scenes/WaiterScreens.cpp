@@ -4,7 +4,6 @@
 #include "kitchen_frontend/ScrollSnapRect.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Ui.h"
-#include "scenes/SceneParts.h"
 #include "scenes/ScreenLook.h"
 #include "shell/GameFailed.h"
 #include "shell/Game_complete.h"
@@ -14,7 +13,12 @@
 #include "shell/Game_selection.h"
 #include "shell/WaiterKeys.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ct {
 
@@ -176,12 +180,22 @@ void buildGameMenuScene(Scene& scene) {
 
 namespace {
 
-// A round page marker, `size` pixels across, clear around the disc.
+// A round page marker, `size` pixels across, clear around the disc (its rim is softened over a
+// pixel so it stays round when small).
 TexturePtr pageDot(int size, const std::string& name, Color color) {
-    return parts::paint(size, name, [size, color](int x, int y) {
-        const float c = (size - 1) / 2.0f, dx = x - c, dy = y - c;
-        return dx * dx + dy * dy <= c * c ? color : Color::clear();
-    });
+    std::vector<uint8_t> px(static_cast<size_t>(size * size * 4));
+    const float c = (size - 1) / 2.0f, r = size / 2.0f - 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c));
+            const float cover = std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+            uint8_t* p = &px[static_cast<size_t>((y * size + x) * 4)];
+            p[0] = static_cast<uint8_t>(color.r * 255);
+            p[1] = static_cast<uint8_t>(color.g * 255);
+            p[2] = static_cast<uint8_t>(color.b * 255);
+            p[3] = static_cast<uint8_t>(color.a * cover * 255);
+        }
+    return std::make_shared<Texture>(size, size, std::move(px), name);
 }
 
 } // namespace
