@@ -243,8 +243,9 @@ namespace {
 // The upgrade as the kitchen shows it once bought (kitchen/ scene: plant, radio, neon sign).
 void upgradeIcon(SceneObject& item, int index) {
     if (index == 1) {
-        part(item, "Pot", MeshKind::Cylinder, flat(Color::rgb(0xbc6c25), true), {0, -0.05f, -0.3f}, {0.8f, 0.7f, 0.3f});
-        part(item, "Leaves", MeshKind::Sphere, flat(Color::rgb(0x2d6a4f), true), {0, 0.8f, -0.3f}, {1.2f, 0.9f, 0.2f});
+        // A cylinder is two units tall: the pot is a low, wide tub under a round crown.
+        part(item, "Leaves", MeshKind::Sphere, flat(Color::rgb(0x2d6a4f), true), {0, 0.75f, -0.3f}, {1.4f, 1.1f, 0.2f});
+        part(item, "Pot", MeshKind::Cylinder, flat(Color::rgb(0xbc6c25), true), {0, -0.05f, -0.35f}, {0.9f, 0.3f, 0.3f});
     } else if (index == 2) {
         part(item, "Radio", MeshKind::Box, flat(Color::rgb(0x264653), true), {0, 0.35f, -0.3f}, {1.6f, 1.0f, 0.2f});
         part(item, "Speaker", MeshKind::Sphere, flat(kGold, true), {-0.35f, 0.35f, -0.45f}, {0.6f, 0.6f, 0.05f});
@@ -271,7 +272,7 @@ void buildShopTavoScene(Scene& scene) {
         item.addComponent<BoxCollider>();
         upgradeIcon(item, i);
         label(item, name + "-title", u.title, {0, 1.95f, -0.15f}, 0.07f, kInk);
-        label(item, name + "-bonus", u.bonus, {0, -1.05f, -0.15f}, 0.038f, Color::rgb(0x2a6f4f));
+        label(item, name + "-bonus", u.bonus, {0, -1.05f, -0.15f}, 0.042f, kInk);
         part(item, name + "-tag", MeshKind::Box, flat(kGold, true), {0, -1.95f, -0.12f}, {2.4f, 0.8f, 0.05f});
         TextMesh& price = label(item, name + "-price", "", {0, -1.95f, -0.2f}, 0.065f, kInk);
         auto& props = item.addComponent<ShopItemProperties>();
