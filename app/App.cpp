@@ -13,7 +13,9 @@
 #include "platform/store/DataDir.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreService.h"
+#include "platform/web/Web.h"
 #include "scenes/GameScenes.h"
+#include "shell/Deployment.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -70,6 +72,11 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     gui::attach(scene);
     AdsConfig::of(scene).noAds = o.noAds;
     AdsConfig::of(scene).offline = o.adsOffline;
+    if (!o.promoServer.empty() || !o.geoUrl.empty())
+        if (auto set = scene.service<DeploymentService>().usePromotionEndpoints(o.promoServer, o.geoUrl); !set)
+            return set.error();
+    // Headless frames do not follow the wall clock: give the network a step's time per frame.
+    if (plan.headless) WebService::of(scene).setPollWait(o.dt);
     scene.log().setEcho(true);
     scene.screen().width = o.windowWidth;
     scene.screen().height = o.windowHeight;

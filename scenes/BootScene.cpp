@@ -1,6 +1,7 @@
 #include "scenes/BootScene.h"
 
 #include "ads/AdControllerSetup.h"
+#include "ads/CPManagerSetup.h"
 #include "platform/core/Scene.h"
 #include "scenes/ShellObjects.h"
 #include "shell/UserDataManager.h"
@@ -12,6 +13,7 @@ void buildBootScene(Scene& scene) {
     data.addComponent<UserDataManager>();
     buildShellObjects(scene);
     addAdController(scene);
+    addCPManager(scene);
 }
 
 } // namespace ct
