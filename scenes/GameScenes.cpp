@@ -1,6 +1,7 @@
 #include "scenes/GameScenes.h"
 
 #include "ads/AdController.h"
+#include "ads/CPManager.h"
 #include "kitchen/CandyController.h"
 #include "kitchen/CoffeeMakerController.h"
 #include "kitchen/GrillController.h"
@@ -39,6 +40,7 @@ void resetGameStatics() {
     IngredientsController::resetStatics();
     PlateController::resetStatics();
     AdController::resetStatics();
+    CPManager::resetStatics();
 }
 
 } // namespace ct
