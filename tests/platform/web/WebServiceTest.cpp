@@ -213,7 +213,7 @@ TEST_F(WebServiceTest, TheTotalTimeOutEndsASilentServerTheLowSpeedLimitWouldNot)
     WebRequestPtr r = web.get(server.url("/silent"));
     Waited w = pollUntilDone(web, r);
     EXPECT_EQ(r->result(), WebResult::ConnectionError);
-    EXPECT_NE(r->error().find("imeout"), std::string::npos) << r->error();
+    EXPECT_NE(r->error().find("timed out"), std::string::npos) << r->error();
     EXPECT_GE(w.seconds, 0.9);
     EXPECT_LT(w.seconds, 2.5);
 }
