@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
@@ -30,6 +31,7 @@ class CPManager final : public Component {
 public:
     static inline Weak<CPManager> instance;
     static void resetStatics() { instance.reset(); }
+    static inline ClassStatics s_statics{&resetStatics};
     static constexpr size_t kMaxIdentifierLength = 255;
 
     std::string user_continent;

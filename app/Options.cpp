@@ -11,7 +11,7 @@ const char* usageText() {
     return "usage: countertop [--headless] [--scene NAME] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                  [--data-dir DIR] [--script FILE] [--autoplay] [--screenshot FILE]\n"
            "                  [--dump-store] [--no-ads] [--ads-offline] [--promo-server URL]\n"
-           "                  [--geo-url URL] [--window WxH] [--fullscreen]\n";
+           "                  [--geo-url URL] [--deployment FILE] [--window WxH] [--fullscreen]\n";
 }
 
 Result<Options> parseOptions(const std::vector<std::string>& args) {
@@ -49,6 +49,9 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             (a == "--promo-server" ? o.promoServer : o.geoUrl) = v;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return Error{error};
+        } else if (a == "--deployment") {
+            if (!value(o.deployment)) return Error{error};
+            if (o.deployment.empty()) return Error{"--deployment needs a file, not an empty name"};
         } else if (a == "--frames") {
             if (!value(v)) return Error{error};
             auto n = parseWhole(v, 0, kMaxFrames);

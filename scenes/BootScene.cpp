@@ -4,6 +4,7 @@
 #include "ads/CPManagerSetup.h"
 #include "platform/core/Scene.h"
 #include "scenes/ShellObjects.h"
+#include "scenes/WaiterScreens.h"
 #include "shell/UserDataManager.h"
 
 namespace ct {
@@ -14,6 +15,7 @@ void buildBootScene(Scene& scene) {
     buildShellObjects(scene);
     addAdController(scene);
     addCPManager(scene);
+    buildSplash(scene);
 }
 
 } // namespace ct
