@@ -21,16 +21,16 @@ CPManager* addCPManager(Scene& scene) {
     }
     cp.Platform = Application::of(scene).platformName() == "iOS" ? platform::iOS : platform::Android;
 
-    ui::Image& panel = ui::makeImage(root, "PromoPanel", {0.5f, 0.5f}, {}, {}, Color(0, 0, 0, 0.55f));
+    ui::Image& panel = ui::makeImage(root, "PromoPanel", {0.5f, 0.5f}, {}, {}, Color(0, 0, 0, 0.72f));
     panel.object().getComponent<ui::Element>()->stretch(); // the dimming takes every press behind it
-    ui::Image& icon = ui::makeImage(panel.object(), "PromoIcon", {0.5f, 0.5f}, {0, -10}, {300, 300}, Color::white());
+    ui::Image& icon = ui::makeImage(panel.object(), "PromoIcon", {0.5f, 0.5f}, {0, -30}, {300, 300}, Color::white());
     icon.cornerRadius = 36;
     icon.shadow = Color(0, 0, 0, 0.4f);
     icon.preserveAspect = true;
     ui::Button& tap = icon.object().addComponent<ui::Button>();
     ui::Button& close =
-        ui::makeButton(panel.object(), "PromoClose", {0.5f, 0.5f}, {170, 160}, {72, 72}, "X", Color::rgb(0xd1495b));
-    ui::Text& caption = ui::makeText(panel.object(), "PromoCaption", {0.5f, 0.5f}, {0, 200}, {600, 56},
+        ui::makeButton(panel.object(), "PromoClose", {0.5f, 0.5f}, {150, 120}, {64, 64}, "X", Color::rgb(0xd1495b));
+    ui::Text& caption = ui::makeText(panel.object(), "PromoCaption", {0.5f, 0.5f}, {0, 190}, {600, 56},
                                      "Try our other game!", 40, Color::white());
     caption.bold = true;
     caption.shadow = Color(0, 0, 0, 0.5f);

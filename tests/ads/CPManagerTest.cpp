@@ -8,11 +8,14 @@
 #include "platform/web/Web.h"
 #include "shell/Deployment.h"
 #include "tests/support/LocalWebServer.h"
+#include "tests/support/RunBinary.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -292,6 +295,54 @@ TEST_F(CPManagerTest, ASecondCopyRemovesItselfAndTheFirstKeepsItsChain) {
     EXPECT_EQ(CPManager::instance.get(), cp);
     EXPECT_EQ(server.requestCount("GET", "/json"), 1u);
     EXPECT_TRUE(cp->CPAvailable);
+}
+
+// The game as a player starts it, with the endpoints on its command line: the splash, the main
+// menu's "PromoButton", the icon tap.
+TEST_F(CPManagerTest, FromTheCommandLineTheMenuButtonShowsThePromotedGameAndATapReportsIt) {
+    boot(false);
+    TempDir dir;
+    {
+        std::ofstream play(dir / "promo.play");
+        play << "wait 4.5\n"
+                "expect scene Game_menu\n"
+                "wait 0.6\n"
+                "click AgreeButton\n"
+                "click PromoButton\n"
+                "expect shown @PromoPanel\n"
+                "click PromoIcon\n"
+                "wait 1\n"
+                "expect log Opening link: https://store.countertop.example/store/apps/details?id=org.countertop.burgers\n"
+                "expect log Done\n"
+                "click PromoClose\n"
+                "expect hidden @PromoPanel\n";
+    }
+    auto r = test::runCountertop({"--headless", "--data-dir", (dir / "data").string(), "--promo-server", server.url(),
+                                  "--geo-url", server.url("/json"), "--script", (dir / "promo.play").string()});
+    EXPECT_EQ(r.status, 0) << r.err << "\n--- log ---\n" << r.out;
+    std::vector<std::string> seen;
+    for (const auto& q : server.requests()) seen.push_back(q.method + " " + q.path);
+    EXPECT_EQ(seen, (std::vector<std::string>{"GET /json", "POST /cp/cp_manager.php",
+                                              "GET /cp/icons/org.countertop.burgers.png", "POST /cp/cp_manager.php"}));
+}
+
+TEST(CPManagerCommandLineTest, TheOptionsWinOverTheDeploymentFileAndRefuseOtherSchemes) {
+    TempDir dir;
+    auto ran = test::runCountertop({"--headless", "--data-dir", (dir / "data").string(), "--frames", "30",
+                                    "--promo-server", "http://127.0.0.1:1", "--geo-url", "http://127.0.0.1:1/json",
+                                    "--deployment", std::string(COUNTERTOP_TEST_DIR) + "/../assets/deployment.json"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.find("Cross-promotion is not configured"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("json: Error: "), std::string::npos) << ran.out; // nobody listens on port 1
+
+    auto shipped = test::runCountertop({"--headless", "--data-dir", (dir / "data").string(), "--frames", "5"});
+    EXPECT_NE(shipped.out.find("Cross-promotion is not configured"), std::string::npos) << shipped.out;
+
+    for (const char* bad : {"ftp://127.0.0.1/", "file:///etc/passwd", "127.0.0.1:8000"}) {
+        SCOPED_TRACE(bad);
+        auto refused = test::runCountertop({"--headless", "--frames", "1", "--promo-server", bad});
+        EXPECT_EQ(refused.status, 2);
+    }
 }
 
 TEST(CPManagerIdentifierTest, TheStorePageEncodesTheIdentifier) {
