@@ -1,6 +1,7 @@
 #include "scenes/WaiterScreens.h"
 
 #include "ads/AdController.h"
+#include "ads/CPManager.h"
 #include "kitchen_frontend/ScrollSnapRect.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Ui.h"
@@ -174,6 +175,9 @@ void buildGameMenuScene(Scene& scene) {
         button(root, row[i].name, {(i - 1.5f) * 168, -225}, {156, 72}, row[i].label, look::kTeal, 26)
             .onClick.add(menu, [m, op] { (m->*op)(); });
     }
+    // The promoted game's panel belongs to the cross-promotion manager kept across loads; it
+    // shows only once an icon has arrived.
+    bindShowCp(button(root, "PromoButton", {0, -307}, {280, 56}, "Featured game", look::kOrange, 26));
     menu.settingConatiner = &settingsPanel(root, menu);
     menu.PrivacyPolicyPanel = &privacyPanel(root, menu);
 }
