@@ -24,6 +24,11 @@ SceneObject* pick(Scene& scene, Vec2 screenPoint) {
     return hit ? hit->object : nullptr;
 }
 
+SceneObject* tapped(Scene& scene) {
+    auto at = releasedAt(Input::of(scene));
+    return at ? pick(scene, *at) : nullptr;
+}
+
 Routine animateButton(Weak<SceneObject> button, float speed, bool* canTap) {
     SceneObject* b = button.get();
     if (!b) co_return;

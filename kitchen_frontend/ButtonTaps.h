@@ -24,6 +24,8 @@ std::optional<Vec2> releasedAt(const Input& input);
 std::optional<Vec2> pressedAt(const Input& input);
 // The object of the first 3D collider under a screen point, if any.
 SceneObject* pick(Scene& scene, Vec2 screenPoint);
+// The object a tap ending in this frame lands on (releasedAt, then pick), if any.
+SceneObject* tapped(Scene& scene);
 
 // Grows the button's x/y scale to 1.1 times and back with a smooth step, each phase lasting
 // 1 / speed seconds of scaled time (about 0.11 s at 9); z is never touched. When `canTap` is

@@ -5,7 +5,6 @@
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/input/Input.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
 #include "shell/GameKeys.h"
@@ -51,9 +50,7 @@ void CareerMapManager::play() {
 
 void CareerMapManager::onUpdate() {
     if (!canTap) return;
-    auto at = taps::releasedAt(Input::of(scene()));
-    if (!at) return;
-    SceneObject* hit = taps::pick(scene(), *at);
+    SceneObject* hit = taps::tapped(scene());
     if (!hit) return;
     log().info(hit->name());
     if (hit->tag() == "levelSelectionItem") {

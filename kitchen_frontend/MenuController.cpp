@@ -2,7 +2,6 @@
 
 #include "kitchen_frontend/ButtonTaps.h"
 #include "platform/core/Scene.h"
-#include "platform/input/Input.h"
 #include "platform/render/Render.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
@@ -36,9 +35,7 @@ void MenuController::onCreated() {
 
 void MenuController::onUpdate() {
     if (!canTap) return;
-    auto at = taps::releasedAt(Input::of(scene()));
-    if (!at) return;
-    SceneObject* hit = taps::pick(scene(), *at);
+    SceneObject* hit = taps::tapped(scene());
     if (!hit) return;
     for (const Row& row : kRows) {
         if (hit->name() != row.button) continue;

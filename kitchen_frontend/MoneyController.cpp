@@ -2,7 +2,6 @@
 
 #include "kitchen_frontend/ButtonTaps.h"
 #include "platform/core/Scene.h"
-#include "platform/input/Input.h"
 #include "platform/render/Render.h"
 #include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
@@ -28,9 +27,7 @@ void MoneyController::onCreated() {
 
 void MoneyController::onUpdate() {
     if (!canTap) return;
-    auto at = taps::releasedAt(Input::of(scene()));
-    if (!at) return;
-    SceneObject* hit = taps::pick(scene(), *at);
+    SceneObject* hit = taps::tapped(scene());
     if (!hit) return;
     log().info(hit->name());
     if (auto coins = packCoins(hit->name())) {

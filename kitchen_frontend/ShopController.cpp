@@ -3,7 +3,6 @@
 #include "kitchen_frontend/ButtonTaps.h"
 #include "kitchen_frontend/ShopItemProperties.h"
 #include "platform/core/Scene.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/scene/SceneList.h"
@@ -29,9 +28,7 @@ void ShopController::onCreated() {
 
 void ShopController::onUpdate() {
     if (!canTap) return;
-    auto at = taps::releasedAt(Input::of(scene()));
-    if (!at) return;
-    SceneObject* hit = taps::pick(scene(), *at);
+    SceneObject* hit = taps::tapped(scene());
     if (!hit) return;
     const std::string& name = hit->name();
     if (name == "shopItem-1" || name == "shopItem-2" || name == "shopItem-3") {
