@@ -179,10 +179,35 @@ void CPManager::HideCp() {
     if (SceneObject* p = panel()) p->setActive(false);
 }
 
+namespace {
+// Sits beside the menu's promotion button (on its parent, so it keeps running while the button is
+// hidden) and shows the button only while there is a promoted game to show: offline, unconfigured
+// or refused, the menu has no button that does nothing.
+class PromoButtonFollower final : public Component {
+public:
+    Weak<SceneObject> button;
+
+protected:
+    void onUpdate() override {
+        SceneObject* b = button.get();
+        if (!b) return;
+        CPManager* cp = CPManager::instance.get();
+        bool ready = cp && cp->CPAvailable;
+        if (b->activeSelf() != ready) b->setActive(ready);
+    }
+};
+} // namespace
+
 void bindShowCp(ui::Button& button) {
     button.onClick.add([] {
         if (CPManager* cp = CPManager::instance.get()) cp->showCp();
     });
+    SceneObject& b = button.object();
+    Transform* parent = b.transform().parent();
+    if (!parent) return;
+    CPManager* cp = CPManager::instance.get();
+    b.setActive(cp && cp->CPAvailable);
+    parent->object().addComponent<PromoButtonFollower>().button = &b;
 }
 
 } // namespace ct

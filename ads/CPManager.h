@@ -79,7 +79,8 @@ private:
 };
 
 // Binds a button (the main menu's "PromoButton") to showCp of the manager that is live when it is
-// pressed: the menu is rebuilt on every load, the manager is kept across them.
+// pressed: the menu is rebuilt on every load, the manager is kept across them. The button is shown
+// only while a promoted game is ready (its icon has arrived).
 void bindShowCp(ui::Button& button);
 
 } // namespace ct

@@ -345,6 +345,21 @@ TEST(CPManagerCommandLineTest, TheOptionsWinOverTheDeploymentFileAndRefuseOtherS
     }
 }
 
+// Without a promotion (the shipped deployment file has no endpoints) the menu offers no button
+// that would do nothing.
+TEST(CPManagerCommandLineTest, WithoutAPromotionTheMenuHasNoPromotionButton) {
+    TempDir dir;
+    {
+        std::ofstream play(dir / "menu.play");
+        play << "wait 4.5\n"
+                "expect scene Game_menu\n"
+                "expect hidden @PromoButton\n";
+    }
+    auto r = test::runCountertop(
+        {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "menu.play").string()});
+    EXPECT_EQ(r.status, 0) << r.err << "\n--- log ---\n" << r.out;
+}
+
 TEST(CPManagerIdentifierTest, TheStorePageEncodesTheIdentifier) {
     EXPECT_EQ(CPManager::storePageLink(kStoreHost, "com.a_b.C9"), kStoreHost + "/store/apps/details?id=com.a_b.C9");
     EXPECT_EQ(CPManager::storePageLink(kStoreHost, "a&b=c d"), kStoreHost + "/store/apps/details?id=a%26b%3Dc%20d");
