@@ -6,6 +6,7 @@
 #include "scenes/BootScene.h"
 #include "scenes/GameDemoScene.h"
 #include "scenes/KitchenBuilder.h"
+#include "scenes/KitchenFrontendScenes.h"
 #include "scenes/WaiterScreens.h"
 
 namespace ct {
@@ -21,10 +22,10 @@ void registerGameScenes(Scene& scene) {
     list.add("Game_Demo", buildGameDemoScene);
     list.add("Game_complete", buildGameCompleteScene);
     list.add("Game_failed", buildGameFailedScene);
-    list.reserve("Menu-tavo");
-    list.reserve("LevelSelection-tavo");
-    list.reserve("Shop-tavo");
-    list.reserve("BuyCoinPack-tavo");
+    list.add("Menu-tavo", buildMenuTavoScene);
+    list.add("LevelSelection-tavo", buildLevelSelectionTavoScene);
+    list.add("Shop-tavo", buildShopTavoScene);
+    list.add("BuyCoinPack-tavo", buildBuyCoinPackTavoScene);
     list.add("Game-tavo", buildGameTavoScene);
     registerKitchenTemplates(scene);
 }

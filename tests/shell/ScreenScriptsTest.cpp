@@ -28,12 +28,5 @@ TEST(ScreenScriptsTest, WithNothingAskedHeadlessPlaysWaiterLevelOneAndSaysSo) {
     EXPECT_NE(r.out.find("Autoplay: playing the waiter level"), std::string::npos) << r.out;
 }
 
-TEST(ScreenScriptsTest, AReservedSceneIsRefusedOnTheCommandLine) {
-    TempDir dir;
-    auto r = test::runCountertop({"--headless", "--data-dir", dir.path().string(), "--scene", "Menu-tavo"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("scene \"Menu-tavo\" is not built yet"), std::string::npos) << r.err;
-}
-
 } // namespace
 } // namespace ct
