@@ -180,8 +180,8 @@ TEST(ZoneTest, OnlyTheWaiterTriggersAZone) {
     EXPECT_FALSE(w.shown("PickupButton"));
     EXPECT_EQ(w.store().getInt("point"), 7);
     EXPECT_FALSE(w.shown("KitchenZone"));
-    w.enter("CounterPoint");
-    EXPECT_EQ(w.gm->endedWith(), 5);
+    w.enter("CounterPoint"); // the level-complete scene replaces the level
+    EXPECT_EQ(w.active(), "Game_complete");
     EXPECT_TRUE(w.t.log().contains("Waiter level 1 ends: loading build index 5"));
 }
 

@@ -3,6 +3,7 @@
 // the level's number and time limit in the store. The waiter is moved by teleporting him: the
 // zones only care that his collider enters or leaves their trigger.
 #include "platform/core/Scene.h"
+#include "platform/scene/SceneList.h"
 #include "tests/support/TestScene.h"
 #include "waiter/Arrow.h"
 #include "waiter/Game_MainManager.h"
@@ -49,6 +50,8 @@ public:
     std::string board() { return gm->boardtxt.get() ? gm->boardtxt.get()->text : ""; }
     std::string clock() { return gm->timecontainer.get() ? gm->timecontainer.get()->text : ""; }
     SceneObject* arrowTarget() { return arrow ? arrow->Target.get() : nullptr; }
+    // The active scene: once the level has ended, gm and the other pointers are gone with it.
+    std::string active() { return SceneList::of(t.scene()).activeName(); }
 
     // The route of the level walked by teleports up to the kitchen zone being shown.
     void takeOrders(const std::vector<int>& route) {
