@@ -200,6 +200,7 @@ void CustomerController::onUpdate() {
         // level needs every order, so there it waits on, impatient.
         if (currentCustomerPatience <= 0 && !insideWaiterLevel()) {
             log().info(customerName + " ran out of patience.");
+            if (MainGameController* c = controller()) ++c->customersLost;
             moodIndex = 3;
             playSfx(orderIsNotOkSfx);
             startRoutine(leave());
@@ -315,6 +316,7 @@ void CustomerController::settle() {
     playSfx(orderIsOkSfx);
     int pay = payment();
     MainGameController::addMoney(pay);
+    if (MainGameController* c = controller()) ++c->ordersServed;
     if (!money3dText.empty())
         if (SceneObject* t = scene().spawn(money3dText, transform().position() + Vec3{0, 1.2f, -0.8f}, Quat{}))
             if (auto* text = t->getComponent<TextMeshController>()) text->myText = fmt::format("+ ${}", pay);
@@ -323,6 +325,7 @@ void CustomerController::settle() {
 
 void CustomerController::OrderIsIncorrect() {
     log().info("Order is not correct.");
+    if (MainGameController* c = controller(); c && !isLeaving) ++c->customersLost;
     moodIndex = 3;
     playSfx(orderIsNotOkSfx);
     startRoutine(leave());

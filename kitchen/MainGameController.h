@@ -66,6 +66,11 @@ public:
     bool canCreateNewCustomer = false;
     int counter = 0;
     std::vector<int> freeSeatIndex;
+    // What happened in this kitchen level, for the end panel and run summaries: orders settled
+    // (paid) and customers who left unpaid, wronged (out of patience or given the wrong side
+    // item). Written by the customers.
+    int ordersServed = 0;
+    int customersLost = 0;
 
     void Init();
     // Rebuilds freeSeatIndex; -1 when a seat is free, 0 when none is.

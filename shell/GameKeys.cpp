@@ -25,6 +25,7 @@ constexpr GameKeys::IntRule kIntRules[] = {
     {"shopItem-", true, 0, 1, 0},
     {"selected", false, 0, 15, 0},
     {"t_mode", false, 0, 6, 0},
+    {"tapToPlace", false, 0, 1, 1}, // 1: a tap on a dispenser sends the item where a drop would
 };
 
 constexpr std::string_view kFreeplay = "FREEPLAY";
