@@ -168,6 +168,14 @@ void CustomerController::Init() {
         if (!showProductIngredientHelpers) setRendererOn(icon, false);
         helperIngredients.emplace_back(icon);
     }
+
+    // A waiter level's customers never leave for lack of patience; elsewhere the time scales with
+    // the order.
+    if (!insideWaiterLevel()) {
+        customerPatience += patiencePerIngredient * static_cast<float>(productIngredients);
+        if (customerSideReq != -1) customerPatience += patienceForSideItem;
+        currentCustomerPatience = customerPatience;
+    }
 }
 
 Routine CustomerController::goToSeat() {

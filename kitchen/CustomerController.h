@@ -21,6 +21,10 @@ class CustomerController final : public Component {
 public:
     // --- template-set ---
     float customerPatience = 30;
+    // Added to customerPatience once the order is known, outside a waiter level: seconds per
+    // ingredient of the recipe and for a side item, so a long order gets the time it takes.
+    float patiencePerIngredient = 0;
+    float patienceForSideItem = 0;
     Weak<SceneObject> positionDummy;
     bool showProductIngredientHelpers = true;
     AudioClipPtr orderIsOkSfx, orderIsNotOkSfx, receivedSomethingGoodSfx;

@@ -10,6 +10,7 @@
 #include "shell/GameKeys.h"
 #include "shell/Money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -122,10 +123,19 @@ void MainGameController::onUpdate() {
         startRoutine(checkGameWinState());
     }
 
-    if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats() != 0) {
+    if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats() != 0 &&
+        static_cast<int>(availableSeatForCustomers.size() - freeSeatIndex.size()) < customersAllowed()) {
         int p = random().range(0, static_cast<int>(freeSeatIndex.size()));
         createCustomer(freeSeatIndex[static_cast<size_t>(p)]);
     }
+}
+
+int MainGameController::customersAllowed() const {
+    const int seats = static_cast<int>(availableSeatForCustomers.size());
+    if (!gentleStart || insideWaiterLevel || gameMode != "FREEPLAY") return seats;
+    int allowed = 1 + (ordersServed >= 1) + (ordersServed >= 3) + (ordersServed >= 6);
+    if (rampSeconds > 0) allowed = std::max(allowed, 1 + clampToInt(time().timeSinceLevelLoad / rampSeconds));
+    return std::min(seats, allowed);
 }
 
 int MainGameController::monitorAvailableSeats() {
@@ -142,6 +152,9 @@ void MainGameController::createCustomer(int seatIndex) {
     const std::string& tmpl = customers[static_cast<size_t>(random().range(0, static_cast<int>(customers.size())))];
     availableSeatForCustomers[static_cast<size_t>(seatIndex)] = false;
     SceneObject* copy = scene().spawn(tmpl, kCustomerEntry, Quat::euler(0, 180, 0));
+    // The stand-alone kitchen teaches from its first customer (a waiter level starts its own
+    // tutorial when it shows the kitchen).
+    if (counter == 1 && !insideWaiterLevel) tutorial();
     if (!copy) return;
     if (auto* c = copy->getComponent<CustomerController>()) {
         c->mySeat = seatIndex;

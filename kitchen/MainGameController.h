@@ -55,6 +55,10 @@ public:
     // then count toward the level's quota, level 1 always orders the first product, nobody asks
     // for a side item, patience never sends anyone away, and the level plays in free play.
     bool insideWaiterLevel = false;
+    // Free play in the stand-alone kitchen starts gently: one customer at a time, one more seat
+    // opening as orders are served (after 1, 3 and 6) and every rampSeconds of play.
+    bool gentleStart = false;
+    float rampSeconds = 60;
 
     // --- code-set ---
     int availableTime = 0;
@@ -97,6 +101,9 @@ public:
     static std::string formatClock(int r);
     // The waiter level this kitchen runs inside, if any.
     WaiterLevelLink* waiterLevel() const;
+    // How many customers may be in the kitchen at once now (the number of seats, unless the gentle
+    // start holds it lower).
+    int customersAllowed() const;
 
 protected:
     void onCreated() override;

@@ -183,6 +183,11 @@ void buildCustomer(SceneObject& root, const Look& look) {
     c.orderIsNotOkSfx = builtinClip("lose");
     c.receivedSomethingGoodSfx = builtinClip("ding");
     c.money3dText = kMoneyTextTemplate;
+    // Time for a new player: reading the order, a second or so per piece, the grill and the
+    // coffee maker, and carrying the plate over.
+    c.customerPatience = 25;
+    c.patiencePerIngredient = 6;
+    c.patienceForSideItem = 12;
 }
 
 // --- kitchen objects ---
@@ -273,7 +278,7 @@ void buildTutorial(Scene& scene, SceneObject& k, LevelDisplay& shown) {
     SceneObject& panel = node(scene, &k, "TutorialPanel", {0, 0, -3});
     box(scene, &panel, "TutorialBanner", {2.5f, -4.72f, 0.1f}, {12, 0.5f, 0.05f},
         flat(Color(0.1f, 0.1f, 0.2f, 0.75f), true));
-    label(panel, "TutorialText", "Drag pieces onto the plate, then the plate to the customer!", {2.5f, -4.72f, 0},
+    label(panel, "TutorialText", "Tap the ingredients in the order shown, then drag the plate to the customer!", {2.5f, -4.72f, 0},
           0.035f, Color::rgb(0xffe8a3));
     SceneObject& hand = node(scene, &panel, "TutorialHand", {-4.6f, -3.85f, -0.3f});
     part(hand, "Palm", MeshKind::Sphere, flat(Color::rgb(0xffd1a4), true), {0, -0.25f, 0}, {0.45f, 0.5f, 0.1f});
@@ -298,6 +303,7 @@ void buildGameController(Scene& scene, SceneObject& k, bool insideWaiterLevel, s
     obj.addComponent<AudioSource>();
     auto& gc = obj.addComponent<MainGameController>();
     gc.insideWaiterLevel = insideWaiterLevel;
+    gc.gentleStart = !insideWaiterLevel;
     gc.customers = kCustomerTemplates;
     gc.seatPositions = {{-2.2f, 0.8f, 0.2f}, {1.2f, 0.8f, 0.2f}, {4.6f, 0.8f, 0.2f}, {8.0f, 0.8f, 0.2f}};
     gc.additionalItems = std::move(upgrades);
