@@ -207,14 +207,10 @@ Routine MainGameController::checkGameWinState() {
                                           saturatingAdd(keys.getInt("PlayerMoney"), keys.getInt("careerPrize")));
         log().info("Wow, You beat the level! :)");
         gameIsFinished = true;
-        setShown(endGamePlane, true);
-        if (SceneObject* s = endGameStatus.get())
-            if (auto* r = s->getComponent<MeshRenderer>(); r && !endGameTextures.empty())
-                r->material.mainTexture = endGameTextures[0];
         playNormalSfx(winSfx);
         SettingsStore::of(scene()).setFloat(fmt::format("Level-{}", keys.getInt("careerLevelID")),
                                             static_cast<float>(time().timeSinceLevelLoad));
-        setShown(nextButton, true);
+        showEndPanel(true);
     } else if (gameMode == "CAREER" && gameTime <= 0) {
         // In the last second the level can no longer be won; once the clock reaches 00 : 00 it
         // ends, once.
@@ -234,11 +230,7 @@ Routine MainGameController::processGameFinish() {
     gameIsFinished = true;
     remainingTime = formatClock(0);
     setText(timeText, remainingTime);
-    setShown(endGamePlane, true);
-    setShown(nextButton, false);
-    if (SceneObject* s = endGameStatus.get())
-        if (auto* r = s->getComponent<MeshRenderer>(); r && endGameTextures.size() > 1)
-            r->material.mainTexture = endGameTextures[1];
+    showEndPanel(false);
 
     playSfx(timeEndSfx);
     co_await waitSeconds(1.5);
@@ -251,6 +243,36 @@ Routine MainGameController::processGameFinish() {
     } else {
         log().info("We beat the mission :))))");
         playSfx(winSfx);
+    }
+}
+
+void MainGameController::showEndPanel(bool won) {
+    setShown(endGamePlane, true);
+    setShown(nextButton, won);
+    const size_t picture = won ? 0 : 1;
+    if (SceneObject* s = endGameStatus.get())
+        if (auto* r = s->getComponent<MeshRenderer>(); r && endGameTextures.size() > picture)
+            r->material.mainTexture = endGameTextures[picture];
+
+    const int used = won ? clampToInt(std::ceil(time().timeSinceLevelLoad)) : availableTime;
+    const int coins = won ? GameKeys::of(scene()).getInt("careerPrize") : 0;
+    setText(endGameTitle, won ? "Level complete!" : "Time's up!");
+    const std::string lines[] = {
+        fmt::format("Money: ${} of ${}", totalMoneyMade, requiredBalance),
+        fmt::format("Time: {} of {}", formatClock(std::min(used, availableTime)), formatClock(availableTime)),
+        fmt::format("Coins won: {}", coins),
+    };
+    for (size_t i = 0; i < endGameLines.size() && i < std::size(lines); ++i) setText(endGameLines[i], lines[i]);
+
+    // The shown buttons, spread evenly about the row's centre.
+    constexpr float kSpacing = 2.2f;
+    if (SceneObject* row = endGameButtons.get()) {
+        std::vector<Transform*> shownButtons;
+        for (Transform* b : row->transform().children())
+            if (b->object().activeSelf()) shownButtons.push_back(b);
+        const float mid = (static_cast<float>(shownButtons.size()) - 1) / 2;
+        for (size_t i = 0; i < shownButtons.size(); ++i)
+            shownButtons[i]->localPosition.x = (static_cast<float>(i) - mid) * kSpacing;
     }
 }
 

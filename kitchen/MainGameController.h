@@ -47,6 +47,11 @@ public:
     Weak<SceneObject> endGameStatus;         // carries a MeshRenderer
     std::vector<TexturePtr> endGameTextures; // 0 won, 1 time out
     Weak<SceneObject> nextButton;
+    // The end panel's words: a title, then lines for the money against the goal, the time and the
+    // coins won (text meshes); and the row whose shown buttons are spread evenly.
+    Weak<SceneObject> endGameTitle;
+    std::vector<Weak<SceneObject>> endGameLines;
+    Weak<SceneObject> endGameButtons;
     Weak<SceneObject> moneyText, missionText, timeText; // carry a TextMesh
     AudioClipPtr timeEndSfx, winSfx, loseSfx;
     Weak<SceneObject> tutorialpanel;
@@ -85,6 +90,8 @@ public:
     void manageGuiTexts();
     Routine checkGameWinState();
     void saveCareerProgress();
+    // Shows the end panel for a win or a time-out: picture, words, and the buttons laid out.
+    void showEndPanel(bool won);
     // Career time-out: sends every customer away and plays the verdict; runs once per level.
     Routine processGameFinish();
     void playSfx(const AudioClipPtr& clip);

@@ -34,22 +34,31 @@ constexpr Vec3 kBackdropSize{200, 100, 0.1f};
 using namespace parts;
 
 // The end panel's pictures: a gold star on green for a won level, a red cross for a time-out.
+// Drawn large and sampled 4 x 4 per pixel, so the edges stay smooth at any window size.
 TexturePtr endPicture(bool won) {
-    constexpr int kSize = 64;
-    Color bg = won ? Color::rgb(0x2e8b57) : Color::rgb(0x5a1f1f);
-    Color fg = won ? Color::rgb(0xffd23f) : Color::rgb(0xff4d4d);
-    return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [=](int x, int y) {
-        float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
-        bool inside = false;
+    constexpr int kSize = 256;
+    constexpr int kSamples = 4;
+    const Color bg = won ? Color::rgb(0x2e8b57) : Color::rgb(0x5a1f1f);
+    const Color fg = won ? Color::rgb(0xffd23f) : Color::rgb(0xff4d4d);
+    auto inside = [won](float u, float v) {
         if (won) {
             // Five-pointed star: radius swings between 0.38 and 0.9 with the angle.
             float r = std::sqrt(u * u + v * v), a = std::atan2(v, u) - kPi / 2;
             float k = std::fabs(std::fmod(a * 5 / (2 * kPi) + 100.0f, 1.0f) - 0.5f) * 2;
-            inside = r < 0.38f + 0.52f * k * k;
-        } else {
-            inside = (std::fabs(u - v) < 0.22f || std::fabs(u + v) < 0.22f) && std::fabs(u) < 0.75f;
+            return r < 0.38f + 0.52f * k * k;
         }
-        return inside ? fg : bg;
+        return (std::fabs(u - v) < 0.22f || std::fabs(u + v) < 0.22f) && std::fabs(u) < 0.75f;
+    };
+    return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [=](int x, int y) {
+        int hits = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+            for (int sx = 0; sx < kSamples; ++sx) {
+                float u = (x + (sx + 0.5f) / kSamples) / kSize * 2 - 1;
+                float v = (y + (sy + 0.5f) / kSamples) / kSize * 2 - 1;
+                hits += inside(u, v) ? 1 : 0;
+            }
+        float f = static_cast<float>(hits) / (kSamples * kSamples);
+        return Color(bg.r + (fg.r - bg.r) * f, bg.g + (fg.g - bg.g) * f, bg.b + (fg.b - bg.b) * f);
     });
 }
 
@@ -192,13 +201,28 @@ void buildCustomer(SceneObject& root, const Look& look) {
 
 // --- kitchen objects ---
 
+void buildDoor(Scene& scene, SceneObject& k, const std::string& name, Vec3 at, float width, const char* sign) {
+    SceneObject& door = box(scene, &k, name, at, {width, 3.6f, 0.1f}, flat(Color::rgb(0x8d5a3b)));
+    part(door, name + "-frame", MeshKind::Box, flat(Color::rgb(0x5c3a24)), {0, 0.05f, 0.04f},
+         {width + 0.24f, 3.75f, 0.05f});
+    part(door, name + "-window", MeshKind::Box, flat(Color(0.7f, 0.85f, 0.95f, 1), true), {0, 1.05f, -0.06f},
+         {width * 0.6f, 0.8f, 0.02f});
+    part(door, name + "-knob", MeshKind::Sphere, flat(Color::rgb(0xe9c46a)), {width * 0.32f, 0.1f, -0.08f},
+         {0.16f, 0.16f, 0.08f});
+    SceneObject& plate =
+        part(door, name + "-sign", MeshKind::Box, flat(Color::rgb(0x2a9d8f), true), {0, 2.15f, -0.06f}, {0.9f, 0.4f, 0.02f});
+    label(plate, name + "-sign-label", sign, {0, 0, -0.03f}, 0.035f);
+}
+
 void buildRoom(Scene& scene, SceneObject& k) {
     SceneObject& wall = box(scene, &k, "BackWall", {2.5f, 1.9f, 3.0f}, {19, 7, 0.1f}, flat(Color::white()));
     wall.getComponent<MeshRenderer>()->material.mainTexture =
         stripes(Color::rgb(0xf6e3c5), Color::rgb(0xefd3a8), 12, "wallpaper");
     wall.getComponent<MeshRenderer>()->material.mainTextureScale = {6, 1};
-    box(scene, &k, "Door-In", {-5.25f, 0.9f, -0.2f}, {1.5f, 3.6f, 0.1f}, flat(Color::rgb(0x8d5a3b)));
-    box(scene, &k, "Door-Out", {10.45f, 0.9f, -0.2f}, {1.2f, 3.6f, 0.1f}, flat(Color::rgb(0x8d5a3b)));
+    // The customers come in through the door on the left and leave through the one on the right,
+    // passing behind them.
+    buildDoor(scene, k, "Door-In", {-5.25f, 0.9f, -0.2f}, 1.5f, "IN");
+    buildDoor(scene, k, "Door-Out", {10.45f, 0.9f, -0.2f}, 1.2f, "OUT");
     box(scene, &k, "Counter", {2.5f, -0.35f, 0}, {19, 1.5f, 0.3f}, flat(Color::rgb(0xa0522d)));
     box(scene, &k, "CounterTop", {2.5f, 0.45f, -0.05f}, {19, 0.18f, 0.45f}, flat(Color::rgb(0xe9c46a)));
     box(scene, &k, "Worktop", {2.5f, -3.1f, 0.4f}, {19, 4.2f, 0.1f}, flat(Color::rgb(0x9fb8ad)));
@@ -227,6 +251,9 @@ struct LevelDisplay {
     SceneObject* endGamePlane = nullptr;
     SceneObject* endGameStatus = nullptr;
     SceneObject* nextButton = nullptr;
+    SceneObject* endGameTitle = nullptr;
+    std::array<SceneObject*, 3> endGameLines{}; // money against the goal, time, coins won
+    SceneObject* endGameButtons = nullptr;
     SceneObject* tutorialPanel = nullptr;
     SceneObject* hand = nullptr;
 };
@@ -253,11 +280,23 @@ void buildEndPanel(Scene& scene, SceneObject& k, LevelDisplay& shown) {
         box(scene, &plane, "EndGameBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.55f), true));
     boxCollider(back, kBackdropSize); // swallows taps meant for the kitchen behind it
     box(scene, &plane, "EndGameCard", {0, 0.3f, 0.3f}, {7, 5.4f, 0.1f}, flat(Color::rgb(0xfff3d6), true));
-    shown.endGameStatus = &box(scene, &plane, "EndGameStatus", {0, 1.1f, 0.1f}, {2.6f, 2.6f, 0.05f},
+    const Color ink = Color::rgb(0x3d2b1f);
+    box(scene, &plane, "EndGameBand", {0, 2.45f, 0.2f}, {7, 0.9f, 0.1f}, flat(Color::rgb(0x8d5a3b), true));
+    shown.endGameTitle = &label(plane, "EndGameTitle", "", {0, 2.45f, 0}, 0.08f, Color::rgb(0xffe8a3)).object();
+    shown.endGameStatus = &box(scene, &plane, "EndGameStatus", {-2.0f, 0.55f, 0.1f}, {2.0f, 2.0f, 0.05f},
                                flat(Color::white(), true), MeshKind::Quad);
-    button(plane, "End-Menu", "MENU", {-2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x457b9d));
-    button(plane, "End-Restart", "AGAIN", {0, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0xe76f51));
-    shown.nextButton = &button(plane, "End-Next", "NEXT", {2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x2a9d8f));
+    const char* lines[] = {"EndGameMoney", "EndGameTime", "EndGameCoins"};
+    for (int i = 0; i < 3; ++i) {
+        TextMesh& line = label(plane, lines[i], "", {-0.7f, 1.2f - 0.65f * i, 0}, 0.05f, ink, TextAnchor::MiddleLeft);
+        line.outline = Color::clear(); // dark ink on the light card needs none
+        shown.endGameLines[static_cast<size_t>(i)] = &line.object();
+    }
+    // The shown buttons are spread evenly along this row by the level controller.
+    SceneObject& row = node(scene, &plane, "EndGameButtons", {0, -1.6f, -0.1f});
+    button(row, "End-Menu", "MENU", {-2.2f, 0, 0}, {1.8f, 0.7f}, Color::rgb(0x457b9d));
+    button(row, "End-Restart", "AGAIN", {0, 0, 0}, {1.8f, 0.7f}, Color::rgb(0xe76f51));
+    shown.nextButton = &button(row, "End-Next", "NEXT", {2.2f, 0, 0}, {1.8f, 0.7f}, Color::rgb(0x2a9d8f));
+    shown.endGameButtons = &row;
     plane.setActive(false);
     shown.endGamePlane = &plane;
 }
@@ -311,6 +350,9 @@ void buildGameController(Scene& scene, SceneObject& k, bool insideWaiterLevel, s
     gc.endGameStatus = shown.endGameStatus;
     gc.endGameTextures = {endPicture(true), endPicture(false)};
     gc.nextButton = shown.nextButton;
+    gc.endGameTitle = shown.endGameTitle;
+    for (SceneObject* line : shown.endGameLines) gc.endGameLines.emplace_back(line);
+    gc.endGameButtons = shown.endGameButtons;
     gc.moneyText = shown.moneyText;
     gc.missionText = shown.missionText;
     gc.timeText = shown.timeText;
