@@ -247,6 +247,7 @@ Routine MainGameController::processGameFinish() {
 }
 
 void MainGameController::showEndPanel(bool won) {
+    setShown(tutorialpanel, false); // nothing more to learn in this level
     setShown(endGamePlane, true);
     setShown(nextButton, won);
     const size_t picture = won ? 0 : 1;
@@ -294,6 +295,7 @@ void MainGameController::tutorial() { startRoutine(waitinggg()); }
 
 Routine MainGameController::waitinggg() {
     co_await waitSeconds(0.5);
+    if (gameIsFinished) co_return; // the end panel is up: no lesson over it, and none used up
     int s = GameKeys::of(scene()).getInt("t_mode");
     if (s >= 1 && s <= 5) {
         setShown(tutorialpanel, true);

@@ -3,6 +3,7 @@
 #include "kitchen/CustomerController.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/PauseManager.h"
+#include "kitchen/ScreenFit.h"
 #include "kitchen/ProductManager.h"
 #include "kitchen/TextMeshController.h"
 #include "platform/anim/Animation.h"
@@ -215,7 +216,9 @@ void buildDoor(Scene& scene, SceneObject& k, const std::string& name, Vec3 at, f
 }
 
 void buildRoom(Scene& scene, SceneObject& k) {
-    SceneObject& wall = box(scene, &k, "BackWall", {2.5f, 1.9f, 3.0f}, {19, 7, 0.1f}, flat(Color::white()));
+    // The wall reaches far above the counter and the worktop far below it: a tall window shows
+    // more of the room, not the void around it.
+    SceneObject& wall = box(scene, &k, "BackWall", {2.5f, 13.4f, 3.0f}, {19, 30, 0.1f}, flat(Color::white()));
     wall.getComponent<MeshRenderer>()->material.mainTexture =
         stripes(Color::rgb(0xf6e3c5), Color::rgb(0xefd3a8), 12, "wallpaper");
     wall.getComponent<MeshRenderer>()->material.mainTextureScale = {6, 1};
@@ -225,7 +228,7 @@ void buildRoom(Scene& scene, SceneObject& k) {
     buildDoor(scene, k, "Door-Out", {10.45f, 0.9f, -0.2f}, 1.2f, "OUT");
     box(scene, &k, "Counter", {2.5f, -0.35f, 0}, {19, 1.5f, 0.3f}, flat(Color::rgb(0xa0522d)));
     box(scene, &k, "CounterTop", {2.5f, 0.45f, -0.05f}, {19, 0.18f, 0.45f}, flat(Color::rgb(0xe9c46a)));
-    box(scene, &k, "Worktop", {2.5f, -3.1f, 0.4f}, {19, 4.2f, 0.1f}, flat(Color::rgb(0x9fb8ad)));
+    box(scene, &k, "Worktop", {2.5f, -16.0f, 0.4f}, {19, 30, 0.1f}, flat(Color::rgb(0x9fb8ad)));
 }
 
 // Bought upgrades, shown by the level controller: a plant, a radio and a neon sign. In shop order.
@@ -258,23 +261,41 @@ struct LevelDisplay {
     SceneObject* hand = nullptr;
 };
 
-void buildHud(Scene& scene, SceneObject& k, LevelDisplay& shown) {
+// Portrait places of the overlays, for ScreenFit: there the camera shows the whole counter's
+// width, so the view is tall and the world small; the HUD goes to the band above the counter in
+// two rows, the panels grow to nearly the view's width, the tutorial text goes below the counter.
+using Fit = ScreenFit::Entry;
+using FitAnchor = ScreenFit::Anchor;
+constexpr float kPortraitHud = 2.4f;
+constexpr float kPortraitPanel = 2.2f;
+
+void buildHud(Scene& scene, SceneObject& k, LevelDisplay& shown, ScreenFit& fit) {
     // A bar along the top, above the customers' bubbles.
     SceneObject& hud = node(scene, &k, "Hud", {0, 0, -2});
-    box(scene, &hud, "HudBar", {2.5f, 4.62f, 0.1f}, {19, 0.8f, 0.05f}, flat(Color(0.15f, 0.1f, 0.08f, 0.85f), true));
+    SceneObject& bar =
+        box(scene, &hud, "HudBar", {2.5f, 4.62f, 0.1f}, {19, 0.8f, 0.05f}, flat(Color(0.15f, 0.1f, 0.08f, 0.85f), true));
+    fit.entries.push_back(Fit{&bar, FitAnchor::Top, {0, -2.3f}, {0.9f, 5.75f, 1}});
     const Color caption = Color::rgb(0xffe8a3);
-    label(hud, "MoneyLabel", "MONEY", {-5.4f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
-    shown.moneyText =
-        &label(hud, "MoneyText", "$0", {-4.3f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
-    label(hud, "MissionLabel", "GOAL", {-1.2f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
-    shown.missionText =
-        &label(hud, "MissionText", "$0", {-0.3f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
-    label(hud, "TimeLabel", "TIME", {4.6f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
-    shown.timeText =
-        &label(hud, "TimeText", "00 : 00", {5.5f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
+    // Each group is a caption and its value, placed together.
+    struct Group {
+        const char *name, *captionName, *captionText, *valueName, *valueText;
+        float x, valueAt;
+        Vec2 portraitAt;
+    };
+    auto group = [&](const Group& g) -> SceneObject& {
+        SceneObject& root = node(scene, &hud, g.name, {g.x, 4.62f, 0});
+        label(root, g.captionName, g.captionText, {0, 0, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
+        TextMesh& value = label(root, g.valueName, g.valueText, {g.valueAt, 0, 0}, 0.055f, Color::white(),
+                                TextAnchor::MiddleLeft);
+        fit.entries.push_back(Fit{&root, FitAnchor::Top, g.portraitAt, Vec3::one() * kPortraitHud});
+        return value.object();
+    };
+    shown.moneyText = &group({"HudMoney", "MoneyLabel", "MONEY", "MoneyText", "$0", -5.4f, 1.1f, {-7.9f, -1.2f}});
+    shown.missionText = &group({"HudGoal", "MissionLabel", "GOAL", "MissionText", "$0", -1.2f, 0.9f, {0.6f, -1.2f}});
+    shown.timeText = &group({"HudTime", "TimeLabel", "TIME", "TimeText", "00 : 00", 4.6f, 0.9f, {-7.9f, -3.3f}});
 }
 
-void buildEndPanel(Scene& scene, SceneObject& k, LevelDisplay& shown) {
+void buildEndPanel(Scene& scene, SceneObject& k, LevelDisplay& shown, ScreenFit& fit) {
     SceneObject& plane = node(scene, &k, "EndGamePlane", {2.5f, 0, -4});
     SceneObject& back =
         box(scene, &plane, "EndGameBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.55f), true));
@@ -299,6 +320,7 @@ void buildEndPanel(Scene& scene, SceneObject& k, LevelDisplay& shown) {
     shown.endGameButtons = &row;
     plane.setActive(false);
     shown.endGamePlane = &plane;
+    fit.entries.push_back(Fit{&plane, FitAnchor::Middle, {0, 0.1f}, Vec3{kPortraitPanel, kPortraitPanel, 1}});
 }
 
 AnimationClipPtr handClip(const std::string& name, Vec2 from, Vec2 to) {
@@ -313,12 +335,26 @@ AnimationClipPtr handClip(const std::string& name, Vec2 from, Vec2 to) {
     return clip;
 }
 
-void buildTutorial(Scene& scene, SceneObject& k, LevelDisplay& shown) {
+void buildTutorial(Scene& scene, SceneObject& k, LevelDisplay& shown, ScreenFit& fit) {
     SceneObject& panel = node(scene, &k, "TutorialPanel", {0, 0, -3});
-    box(scene, &panel, "TutorialBanner", {2.5f, -4.72f, 0.1f}, {12, 0.5f, 0.05f},
-        flat(Color(0.1f, 0.1f, 0.2f, 0.75f), true));
-    label(panel, "TutorialText", "Tap the ingredients in the order shown, then drag the plate to the customer!", {2.5f, -4.72f, 0},
-          0.035f, Color::rgb(0xffe8a3));
+    SceneObject& banner = box(scene, &panel, "TutorialBanner", {2.5f, -4.72f, 0.1f}, {12, 0.5f, 0.05f},
+                              flat(Color(0.1f, 0.1f, 0.2f, 0.75f), true));
+    fit.entries.push_back(Fit{&banner, FitAnchor::Bottom, {0, 1.7f}, {1.4f, 5.6f, 1}});
+    const Color hint = Color::rgb(0xffe8a3);
+    SceneObject& line = label(panel, "TutorialText", "Tap the ingredients in the order shown, then drag the plate to the customer!",
+                              {2.5f, -4.72f, 0}, 0.035f, hint)
+                            .object();
+    fit.entries.push_back(Fit{&line, FitAnchor::Bottom, {}, Vec3::one(), ScreenFit::Shown::LandscapeOnly});
+    // In a portrait window the same words in two lines, large enough to read.
+    const char* halves[] = {"Tap the ingredients in the order shown,", "then drag the plate to the customer!"};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& half = label(panel, "TutorialText-" + std::to_string(i + 1), halves[i], {2.5f, -4.72f, 0},
+                                  0.035f, hint)
+                                .object();
+        half.setActive(false);
+        fit.entries.push_back(Fit{&half, FitAnchor::Bottom, {0, 2.25f - 1.1f * i}, Vec3::one() * 2.6f,
+                                  ScreenFit::Shown::PortraitOnly});
+    }
     SceneObject& hand = node(scene, &panel, "TutorialHand", {-4.6f, -3.85f, -0.3f});
     part(hand, "Palm", MeshKind::Sphere, flat(Color::rgb(0xffd1a4), true), {0, -0.25f, 0}, {0.45f, 0.5f, 0.1f});
     part(hand, "Finger", MeshKind::Box, flat(Color::rgb(0xffd1a4), true), {0, 0.1f, 0}, {0.14f, 0.45f, 0.1f});
@@ -363,12 +399,13 @@ void buildGameController(Scene& scene, SceneObject& k, bool insideWaiterLevel, s
     gc.hand = shown.hand;
 }
 
-void buildPauseMenu(Scene& scene, SceneObject& k) {
+void buildPauseMenu(Scene& scene, SceneObject& k, ScreenFit& fit) {
     SceneObject& pauseBtn =
         box(scene, &k, "PauseBtn", {10.2f, 4.55f, -3}, {0.7f, 0.7f, 0.2f}, flat(Color::rgb(0x264653), true));
     pauseBtn.addComponent<BoxCollider>();
     part(pauseBtn, "PauseBar-L", MeshKind::Box, flat(Color::white(), true), {-0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
     part(pauseBtn, "PauseBar-R", MeshKind::Box, flat(Color::white(), true), {0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
+    fit.entries.push_back(Fit{&pauseBtn, FitAnchor::Top, {7.3f, -3.0f}, Vec3::one() * 1.8f});
 
     SceneObject& panel = node(scene, &k, "PausePanel", {2.5f, 0, -5});
     SceneObject& back =
@@ -378,6 +415,7 @@ void buildPauseMenu(Scene& scene, SceneObject& k) {
     button(panel, "Btn-Resume", "RESUME", {0, 0.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x2a9d8f));
     button(panel, "Btn-Restart", "RESTART", {0, -0.5f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0xe76f51));
     button(panel, "Btn-Menu", "MENU", {0, -1.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x457b9d));
+    fit.entries.push_back(Fit{&panel, FitAnchor::Middle, {0, 0.1f}, Vec3{kPortraitPanel, kPortraitPanel, 1}});
 
     SceneObject& pm = node(scene, &k, "PauseManager", {0, 0, 0});
     pm.addComponent<PauseManager>().pausePlane = &panel;
@@ -415,10 +453,12 @@ SceneObject& buildKitchen(Scene& scene, SceneObject* parent, bool insideWaiterLe
     buildCandyJar(scene, k);
     auto upgrades = buildUpgrades(scene, k);
 
+    // The overlays' layout for the window's shape; the pause menu adds its own entries.
+    auto& fit = k.addComponent<ScreenFit>();
     LevelDisplay shown;
-    buildHud(scene, k, shown);
-    buildEndPanel(scene, k, shown);
-    buildTutorial(scene, k, shown);
+    buildHud(scene, k, shown, fit);
+    buildEndPanel(scene, k, shown, fit);
+    buildTutorial(scene, k, shown, fit);
     buildGameController(scene, k, insideWaiterLevel, std::move(upgrades), shown);
     scene.endBatch();
     return k;
@@ -442,7 +482,7 @@ void registerKitchenTemplates(Scene& scene) {
 void buildGameTavoScene(Scene& scene) {
     scene.beginBatch();
     SceneObject& k = buildKitchen(scene, nullptr);
-    buildPauseMenu(scene, k);
+    buildPauseMenu(scene, k, *k.getComponent<ScreenFit>());
     scene.endBatch();
 }
 

@@ -62,6 +62,10 @@ TEST(KitchenSceneTest, EveryTappableObjectIsTheFirstHitUnderItsScreenPoint) {
 
 TEST(KitchenSceneTest, FillsItsSeatsWithCustomersShowingBubblesAndBars) {
     TestScene ts(true);
+    // A career level: free play starts with one customer at a time.
+    ts.store().setString("gameMode", "CAREER");
+    ts.store().setInt("careerGoalBallance", 10000);
+    ts.store().setInt("careerAvailableTime", 300);
     ts.load("Game-tavo");
     ts.stepSeconds(6);
     auto customers = ts.scene().findObjectsOfType<CustomerController>();
@@ -77,10 +81,36 @@ TEST(KitchenSceneTest, FillsItsSeatsWithCustomersShowingBubblesAndBars) {
     EXPECT_EQ(seats.size(), 4u);
     for (const char* n : {"TrashBin", "MoneyText", "MissionText", "TimeText", "Counter"})
         EXPECT_NE(ts.find(n), nullptr) << n;
-    int t = static_cast<int>(std::ceil(ts.scene().time().timeSinceLevelLoad));
-    EXPECT_GE(t, 6);
+    int t = static_cast<int>(std::ceil(300 - ts.scene().time().timeSinceLevelLoad));
+    EXPECT_LE(t, 295);
     EXPECT_EQ(ts.find("TimeText")->getComponent<TextMesh>()->text, MainGameController::formatClock(t));
     EXPECT_EQ(ts.find("MissionText")->getComponent<TextMesh>()->text, "$10000");
+}
+
+// Free play's first run teaches before it punishes: the tutorial shows with the first customer,
+// who comes alone; more seats open as orders are served.
+TEST(KitchenSceneTest, FreePlayStartsWithOneCustomerAndTheTutorial) {
+    TestScene ts(true);
+    ts.store().setInt("t_mode", 1); // a first run
+    ts.load("Game-tavo");
+    auto* game = ts.scene().findObjectOfType<MainGameController>();
+    ASSERT_NE(game, nullptr);
+    ts.stepSeconds(1);
+    EXPECT_TRUE(game->tutorialpanel->activeSelf());
+    EXPECT_EQ(ts.store().getInt("t_mode"), 2);
+    auto present = [&] { return ts.scene().findObjectsOfType<CustomerController>().size(); };
+    ts.stepSeconds(10);
+    EXPECT_EQ(present(), 1u);
+    struct Step {
+        int served;
+        size_t customers;
+    };
+    for (Step st : {Step{1, 2}, Step{3, 3}, Step{6, 4}}) {
+        SCOPED_TRACE(st.served);
+        game->ordersServed = st.served;
+        ts.stepSeconds(3);
+        EXPECT_EQ(present(), st.customers);
+    }
 }
 
 } // namespace
