@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 
+#include <cmath>
 #include <fmt/format.h>
 
 namespace ct {
@@ -30,7 +31,7 @@ std::string levelSummary(Scene& scene) {
     return fmt::format("Summary of {}: {} orders served, ${} made (goal ${}), {} customers lost, {} of game time.",
                        active, game->ordersServed, MainGameController::totalMoneyMade,
                        MainGameController::requiredBalance, game->customersLost,
-                       MainGameController::formatClock(static_cast<int>(scene.time().timeSinceLevelLoad)));
+                       MainGameController::formatClock(static_cast<int>(std::lround(scene.time().timeSinceLevelLoad))));
 }
 
 bool autoplayFinished(Scene& scene) {

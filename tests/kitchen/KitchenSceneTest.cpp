@@ -113,5 +113,51 @@ TEST(KitchenSceneTest, FreePlayStartsWithOneCustomerAndTheTutorial) {
     }
 }
 
+// Both end panels say what happened in words, spread their buttons evenly, and once the level has
+// finished P and Escape no longer open the pause panel over them.
+TEST(KitchenSceneTest, EndPanelsSayWhatHappenedAndTheKeysLeaveThemAlone) {
+    struct Row {
+        const char* what;
+        int goal, seconds, money;
+        double play, after; // seconds before and after the money is made
+        std::vector<std::string> texts; // title, money, time, coins
+        std::vector<float> buttonsX;    // End-Menu, End-Restart, End-Next (shown ones)
+    };
+    const Row rows[] = {
+        {"won", 100, 90, 150, 2.0, 0.5, {"Level complete!", "Money: $150 of $100", "Time: 00 : 03 of 01 : 30", "Coins won: 40"},
+         {-2.2f, 0, 2.2f}},
+        {"time out", 5000, 3, 40, 1.0, 4.0, {"Time's up!", "Money: $40 of $5000", "Time: 00 : 03 of 00 : 03", "Coins won: 0"},
+         {-1.1f, 1.1f}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TestScene ts(true);
+        ts.store().setString("gameMode", "CAREER");
+        ts.store().setInt("careerGoalBallance", r.goal);
+        ts.store().setInt("careerAvailableTime", r.seconds);
+        ts.store().setInt("careerPrize", 40);
+        ts.store().setInt("careerLevelID", 1);
+        ts.load("Game-tavo");
+        ts.stepSeconds(r.play);
+        MainGameController::addMoney(r.money);
+        ts.stepSeconds(r.after);
+        ASSERT_TRUE(MainGameController::gameIsFinished);
+        ASSERT_TRUE(ts.find("EndGamePlane")->activeSelf());
+        const char* names[] = {"EndGameTitle", "EndGameMoney", "EndGameTime", "EndGameCoins"};
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ts.find(names[i])->getComponent<TextMesh>()->text, r.texts[i]);
+        std::vector<float> xs;
+        for (const char* b : {"End-Menu", "End-Restart", "End-Next"})
+            if (SceneObject* o = ts.find(b)) xs.push_back(o->transform().localPosition.x);
+        ASSERT_EQ(xs.size(), r.buttonsX.size());
+        for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], r.buttonsX[i], 1e-4f);
+
+        for (Key k : {Key::P, Key::Escape}) {
+            ts.tapKey(k);
+            EXPECT_EQ(ts.find("PausePanel"), nullptr) << "after a key";
+            EXPECT_EQ(ts.scene().timeScale(), 1);
+        }
+    }
+}
+
 } // namespace
 } // namespace ct::test
