@@ -158,7 +158,7 @@ TEST(CommandLineTest, TheHeadlessDemoSaysWhereTheSettingsAreAndEndsWithASummary)
     EXPECT_LT(r.out.find(settings), r.out.find("Autoplay:"));
     const std::string last = r.lastLine();
     EXPECT_TRUE(last.starts_with("Summary of ")) << last;
-    for (const char* part : {" orders served, $", " made (goal $10000), ", " customers lost, 00 : 5"})
+    for (const char* part : {" orders served, $", " made (goal $10000), ", " customers lost, 01 : 00 of game time."})
         EXPECT_NE(last.find(part), std::string::npos) << last;
 }
 
