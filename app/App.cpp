@@ -13,6 +13,7 @@
 #include "platform/store/DataDir.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreService.h"
+#include "platform/web/Web.h"
 #include "scenes/GameScenes.h"
 #include "shell/Deployment.h"
 
@@ -73,6 +74,8 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     gui::attach(scene);
     AdsConfig::of(scene).noAds = o.noAds;
     AdsConfig::of(scene).offline = o.adsOffline;
+    // Headless frames do not follow the wall clock: give the network a step's time per frame.
+    if (plan.headless) WebService::of(scene).setPollWait(o.dt);
     scene.log().setEcho(true);
     scene.screen().width = o.windowWidth;
     scene.screen().height = o.windowHeight;
@@ -81,6 +84,10 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     if (!o.deployment.empty())
         if (auto used = scene.service<DeploymentService>().useFile(o.deployment); !used)
             return Error{"--deployment " + o.deployment + ": " + used.error().message};
+    // The command line's endpoints win over the file's.
+    if (!o.promoServer.empty() || !o.geoUrl.empty())
+        if (auto set = scene.service<DeploymentService>().usePromotionEndpoints(o.promoServer, o.geoUrl); !set)
+            return set.error();
     registerGameScenes(scene);
     SceneList& list = SceneList::of(scene);
     if (list.count() == 0) return Error{"the build list is empty"};

@@ -10,8 +10,8 @@ namespace ct {
 const char* usageText() {
     return "usage: countertop [--headless] [--scene NAME] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                  [--data-dir DIR] [--script FILE] [--autoplay] [--screenshot FILE]\n"
-           "                  [--dump-store] [--no-ads] [--ads-offline] [--deployment FILE]\n"
-           "                  [--window WxH] [--fullscreen]\n";
+           "                  [--dump-store] [--no-ads] [--ads-offline] [--promo-server URL]\n"
+           "                  [--geo-url URL] [--deployment FILE] [--window WxH] [--fullscreen]\n";
 }
 
 const char* helpText() {
@@ -65,6 +65,11 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             if (o.dataDir.empty()) return Error{"--data-dir needs a folder, not an empty name"};
         } else if (a == "--script") {
             if (!value(o.script)) return Error{error};
+        } else if (a == "--promo-server" || a == "--geo-url") {
+            if (!value(v)) return Error{error};
+            if (!v.starts_with("http://") && !v.starts_with("https://"))
+                return Error{fmt::format("{} needs an http:// or https:// address, not \"{}\"", a, v)};
+            (a == "--promo-server" ? o.promoServer : o.geoUrl) = v;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return Error{error};
         } else if (a == "--deployment") {

@@ -23,6 +23,8 @@ struct Options {
     bool dumpStore = false;
     bool noAds = false;
     bool adsOffline = false;
+    std::string promoServer; // cross-promotion server's base address; empty: the deployment's
+    std::string geoUrl;      // geolocation lookup address; empty: the deployment's
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;

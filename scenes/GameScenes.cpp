@@ -5,6 +5,7 @@
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
 #include "scenes/KitchenBuilder.h"
+#include "scenes/KitchenFrontendScenes.h"
 #include "scenes/WaiterScreens.h"
 
 namespace ct {
@@ -20,10 +21,10 @@ void registerGameScenes(Scene& scene) {
     list.reserve("Game_Demo");
     list.add("Game_complete", buildGameCompleteScene);
     list.add("Game_failed", buildGameFailedScene);
-    list.reserve("Menu-tavo");
-    list.reserve("LevelSelection-tavo");
-    list.reserve("Shop-tavo");
-    list.reserve("BuyCoinPack-tavo");
+    list.add("Menu-tavo", buildMenuTavoScene);
+    list.add("LevelSelection-tavo", buildLevelSelectionTavoScene);
+    list.add("Shop-tavo", buildShopTavoScene);
+    list.add("BuyCoinPack-tavo", buildBuyCoinPackTavoScene);
     list.add("Game-tavo", buildGameTavoScene);
     registerKitchenTemplates(scene);
 }
