@@ -169,9 +169,10 @@ void CustomerController::Init() {
         helperIngredients.emplace_back(icon);
     }
 
-    // A waiter level's customers never leave for lack of patience; elsewhere the time scales with
-    // the order.
-    if (!insideWaiterLevel()) {
+    // Free play in the stand-alone kitchen gives the time an order takes; a career level keeps the
+    // template's patience its clocks and prizes are tuned to, and a waiter level's customers never
+    // leave for lack of it.
+    if (!insideWaiterLevel() && MainGameController::gameMode == "FREEPLAY") {
         customerPatience += patiencePerIngredient * static_cast<float>(productIngredients);
         if (customerSideReq != -1) customerPatience += patienceForSideItem;
         currentCustomerPatience = customerPatience;

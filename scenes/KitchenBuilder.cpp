@@ -193,9 +193,8 @@ void buildCustomer(SceneObject& root, const Look& look) {
     c.orderIsNotOkSfx = builtinClip("lose");
     c.receivedSomethingGoodSfx = builtinClip("ding");
     c.money3dText = kMoneyTextTemplate;
-    // Time for a new player: reading the order, a second or so per piece, the grill and the
-    // coffee maker, and carrying the plate over.
-    c.customerPatience = 25;
+    // Free play's time for a new player on top of the 30 s: a second or so per piece, the grill
+    // and the coffee maker, and carrying the plate over.
     c.patiencePerIngredient = 6;
     c.patienceForSideItem = 12;
 }

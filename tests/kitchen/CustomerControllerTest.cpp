@@ -224,14 +224,27 @@ TEST(CustomerControllerTest, PatienceRunsDownAndOutsideAWaiterLevelSendsTheCusto
     }
 }
 
-TEST(CustomerControllerTest, PatienceGrowsWithTheOrderOutsideAWaiterLevel) {
-    for (bool inside : {false, true}) {
-        SCOPED_TRACE(inside ? "inside a waiter level" : "stand-alone");
-        MiniKitchen k({.seats = 4, .insideWaiterLevel = inside}, [](SettingsStore& st) { st.setInt("selected", 6); });
+TEST(CustomerControllerTest, PatienceGrowsWithTheOrderInFreePlayOnly) {
+    struct Row {
+        const char* what;
+        bool inside;
+        const char* mode;
+        bool grows;
+    };
+    for (Row r : {Row{"free play", false, "FREEPLAY", true}, Row{"career", false, "CAREER", false},
+                  Row{"inside a waiter level", true, "FREEPLAY", false}}) {
+        SCOPED_TRACE(r.what);
+        MiniKitchen k({.seats = 4, .insideWaiterLevel = r.inside}, [&](SettingsStore& st) {
+            st.setInt("selected", 6);
+            st.setString("gameMode", r.mode);
+            st.setInt("careerGoalBallance", 1000);
+            st.setInt("careerAvailableTime", 100);
+        });
         ASSERT_TRUE(k.stepUntil([&] { return k.customers().size() == 4; }, 5));
         for (CustomerController* c : k.customers()) {
-            float full = 25;
-            if (!inside) full += 6.0f * static_cast<float>(c->productIngredients) + (c->customerSideReq != -1 ? 12 : 0);
+            float full = 30;
+            if (r.grows)
+                full += 6.0f * static_cast<float>(c->productIngredients) + (c->customerSideReq != -1 ? 12 : 0);
             EXPECT_FLOAT_EQ(c->customerPatience, full) << c->productIngredients << " ingredients";
         }
     }
