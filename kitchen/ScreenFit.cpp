@@ -15,7 +15,7 @@ void ScreenFit::onStarted() {
 }
 
 void ScreenFit::onLateUpdate() {
-    Camera* cam = Camera::main(scene());
+    Camera* cam = camera.get() ? camera.get() : Camera::main(scene());
     if (!cam) return;
     const float halfHeight = cam->orthographicHalfHeight();
     const float halfWidth = halfHeight * cam->aspect();

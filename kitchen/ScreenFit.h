@@ -15,6 +15,8 @@
 
 namespace ct {
 
+class Camera;
+
 class ScreenFit final : public Component {
 public:
     enum class Anchor { Top, Middle, Bottom };
@@ -27,6 +29,8 @@ public:
         Shown shown = Shown::Always;
     };
     std::vector<Entry> entries;
+    // The camera the overlays are laid out for (the kitchen's own); the main camera when unset.
+    Weak<Camera> camera;
 
     // The window is narrower than it is tall.
     bool portrait() const { return m_portrait; }

@@ -454,6 +454,7 @@ SceneObject& buildKitchen(Scene& scene, SceneObject* parent, bool insideWaiterLe
 
     // The overlays' layout for the window's shape; the pause menu adds its own entries.
     auto& fit = k.addComponent<ScreenFit>();
+    fit.camera = &camera;
     LevelDisplay shown;
     buildHud(scene, k, shown, fit);
     buildEndPanel(scene, k, shown, fit);

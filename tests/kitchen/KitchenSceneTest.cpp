@@ -159,5 +159,36 @@ TEST(KitchenSceneTest, EndPanelsSayWhatHappenedAndTheKeysLeaveThemAlone) {
     }
 }
 
+// A portrait window keeps the whole counter in view, so the world is drawn small: the HUD moves to
+// the band above the counter and grows, the panels grow, the tutorial text splits into two large
+// lines. Back in a landscape window everything is as built.
+TEST(KitchenSceneTest, OverlaysFollowTheWindowsShape) {
+    TestScene ts(true);
+    ts.scene().screen().width = 400;
+    ts.scene().screen().height = 720;
+    ts.load("Game-tavo");
+    ts.step(2);
+    Camera* cam = Camera::main(ts.scene());
+    ASSERT_NE(cam, nullptr);
+    auto top = [&] { return cam->transform().position().y + cam->orthographicHalfHeight(); };
+    SceneObject* money = ts.find("HudMoney");
+    ASSERT_NE(money, nullptr);
+    const float landscapeY = 4.62f;
+    EXPECT_GT(money->transform().localScale.x, 2.0f);
+    EXPECT_GT(money->transform().position().y, 5.0f); // above the counter's top
+    EXPECT_LT(money->transform().position().y, top());
+    SceneObject& panel = *ts.scene().findObjectOfType<MainGameController>()->tutorialpanel.get();
+    panel.setActive(true);
+    EXPECT_NE(ts.find("TutorialText-1"), nullptr);
+    EXPECT_EQ(ts.find("TutorialText"), nullptr);
+
+    ts.scene().screen().width = 1280;
+    ts.step();
+    EXPECT_FLOAT_EQ(money->transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(money->transform().position().y, landscapeY);
+    EXPECT_EQ(ts.find("TutorialText-1"), nullptr);
+    EXPECT_NE(ts.find("TutorialText"), nullptr);
+}
+
 } // namespace
 } // namespace ct::test
