@@ -28,6 +28,8 @@ const char* helpText() {
            "  --dump-store       print every settings key as one JSON object at exit\n"
            "  --no-ads           show no ads\n"
            "  --ads-offline      make both simulated ad networks fail every load\n"
+           "  --promo-server URL the cross-promotion server's base address (http or https)\n"
+           "  --geo-url URL      the location lookup address for the cross-promotion (http or https)\n"
            "  --deployment FILE  use FILE instead of assets/deployment.json\n"
            "  --window WxH       open the window at W x H pixels (64 to 16384 each)\n"
            "  --fullscreen       open the window full screen\n"
