@@ -5,6 +5,9 @@
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 
+#include <cmath>
+#include <fmt/format.h>
+
 namespace ct {
 
 Result<> startAutoplay(Scene& scene) {
@@ -19,6 +22,16 @@ Result<> startAutoplay(Scene& scene) {
         return {};
     }
     return Error{"no built-in player for scene \"" + active + "\""};
+}
+
+std::string levelSummary(Scene& scene) {
+    const std::string& active = SceneList::of(scene).activeName();
+    auto* game = scene.findObjectOfType<MainGameController>();
+    if (!game) return "Summary: scene \"" + active + "\" has no level, so nothing was played.";
+    return fmt::format("Summary of {}: {} orders served, ${} made (goal ${}), {} customers lost, {} of game time.",
+                       active, game->ordersServed, MainGameController::totalMoneyMade,
+                       MainGameController::requiredBalance, game->customersLost,
+                       MainGameController::formatClock(static_cast<int>(std::lround(scene.time().timeSinceLevelLoad))));
 }
 
 bool autoplayFinished(Scene& scene) {

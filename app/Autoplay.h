@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/core/Result.h"
 
+#include <string>
+
 namespace ct {
 class Scene;
 
@@ -9,4 +11,7 @@ class Scene;
 Result<> startAutoplay(Scene& scene);
 // True once the autoplayed level has ended (won or lost).
 bool autoplayFinished(Scene& scene);
+// One line on the level the run played, from the level's own counters: orders served, money,
+// customers lost and game time; says so when the scene has no level.
+std::string levelSummary(Scene& scene);
 } // namespace ct
