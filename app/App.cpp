@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <memory>
 #include <random>
 
@@ -58,11 +59,13 @@ Result<RunPlan> planRun(const Options& o) {
     return plan;
 }
 
-// Never fails: a folder or file the store cannot use leaves it in memory, with a notice.
-std::unique_ptr<SettingsStore> openStore(const Options& o) {
+std::filesystem::path storePath(const Options& o) {
     std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
-    return std::make_unique<SettingsStore>(dataDir / "settings.db");
+    return dataDir / "settings.db";
 }
+
+// Never fails: a folder or file the store cannot use leaves it in memory, with a notice.
+std::unique_ptr<SettingsStore> openStore(const Options& o) { return std::make_unique<SettingsStore>(storePath(o)); }
 
 // The scene's services, its build list, and the scene the run asks for checked against it.
 Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
@@ -108,6 +111,7 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
             plan.run.autoplay = false;
             std::printf("This build has no level for the built-in demo: showing its first scene for 60 s.\n");
         }
+        std::printf("Settings are kept in %s (--data-dir DIR keeps them elsewhere).\n", storePath(o).string().c_str());
         std::fflush(stdout);
     }
     if (!o.scene.empty() && !list.contains(o.scene)) {
@@ -116,6 +120,12 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
         return Error{message};
     }
     if (!o.scene.empty() && !list.isBuilt(o.scene)) return Error{"scene \"" + o.scene + "\" is not built yet"};
+    // Headless, nobody can close a window: a run with nothing to end it would either stop at once,
+    // having shown nothing, or never stop. It is refused instead.
+    if (plan.headless && !o.frames && !o.seconds && o.script.empty() && !o.autoplay)
+        return Error{fmt::format("{}nothing would end this run: add --frames N, --seconds S, --script FILE or "
+                                 "--autoplay (or leave out --scene for the 60 s demo)",
+                                 o.headless ? "" : "without a display the run is headless, and ")};
     return {};
 }
 
@@ -220,6 +230,10 @@ int runApp(const Options& options) {
         return 1;
     }
     int status = runLoop(**host, *plan, script);
+    if (plan->demo) {
+        std::printf("%s\n", levelSummary(scene).c_str());
+        std::fflush(stdout);
+    }
     return shutdown(scene, *host, *store, options, status);
 }
 

@@ -7,6 +7,9 @@
 #include "platform/scene/SceneList.h"
 #include "waiter/Game_MainManager.h"
 
+#include <cmath>
+#include <fmt/format.h>
+
 namespace ct {
 
 namespace {
@@ -85,6 +88,16 @@ Result<> startAutoplay(Scene& scene, bool waitForLevel) {
     if (!d.enabled) d.enabledAt = scene.time().unscaledTime;
     d.enabled = true;
     return {};
+}
+
+std::string levelSummary(Scene& scene) {
+    const std::string& active = SceneList::of(scene).activeName();
+    auto* game = scene.findObjectOfType<MainGameController>();
+    if (!game) return "Summary: scene \"" + active + "\" has no level, so nothing was played.";
+    return fmt::format("Summary of {}: {} orders served, ${} made (goal ${}), {} customers lost, {} of game time.",
+                       active, game->ordersServed, MainGameController::totalMoneyMade,
+                       MainGameController::requiredBalance, game->customersLost,
+                       MainGameController::formatClock(static_cast<int>(std::lround(scene.time().timeSinceLevelLoad))));
 }
 
 bool autoplayFinished(Scene& scene) {

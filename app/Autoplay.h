@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/core/Result.h"
 
+#include <string>
+
 namespace ct {
 class Scene;
 
@@ -16,4 +18,7 @@ Result<> startAutoplay(Scene& scene, bool waitForLevel = false);
 // True once a played level has ended (won or lost) and its end has been seen; also when the
 // player waited 120 s for a level and none came.
 bool autoplayFinished(Scene& scene);
+// One line on the level the run played, from the level's own counters: orders served, money,
+// customers lost and game time; says so when the scene has no level.
+std::string levelSummary(Scene& scene);
 } // namespace ct

@@ -34,5 +34,7 @@ struct Options {
 // The options, or an error naming the option and the value it cannot take.
 Result<Options> parseOptions(const std::vector<std::string>& args);
 const char* usageText();
+// One line per option saying what it does, then where the README has the rest.
+const char* helpText();
 
 } // namespace ct

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fmt/format.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -431,10 +432,14 @@ std::vector<std::string_view> PlayScript::commandNames() {
 }
 
 Result<> PlayScript::loadFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return Error{"cannot read play script \"" + path + "\": it is a folder; give a script file"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{"cannot read play script \"" + path + "\""};
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return Error{"cannot read play script \"" + path + "\""};
     if (auto parsed = loadText(ss.str()); !parsed) return Error{path + ":" + parsed.error().message};
     return {};
 }

@@ -27,6 +27,7 @@ constexpr GameKeys::IntRule kIntRules[] = {
     {"shopItem-", true, 0, 1, 0},
     {"selected", false, 0, 15, 0},
     {"t_mode", false, 0, 6, 0},
+    {"tapToPlace", false, 0, 1, 1}, // 1: a tap on a dispenser sends the item where a drop would
 };
 
 // Every float key the game reads through this layer; the reader gives the absent value.
