@@ -5,7 +5,10 @@
 #include "kitchen/MainGameController.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
+#include "shell/GameKeys.h"
 #include "waiter/Game_MainManager.h"
+#include "waiter/WaiterLevels.h"
+#include "waiter/playerController.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -29,6 +32,17 @@ public:
     Weak<WaiterAutoplayer> waiter;
     int framesWithoutPlayer = 0;
 
+    // A waiter level as its last played frame left it: its objects go with the scene when it ends.
+    struct WaiterRun {
+        bool played = false;
+        int level = 0;
+        float timeLeft = 0;
+        int served = 0; // orders dropped at their tables
+        double seconds = 0;
+    } lastWaiter;
+    Weak<Game_MainManager> waiterLevel;
+    Weak<playerController> dining;
+
     Result<> attach() {
         const std::string& active = SceneList::of(m_scene).activeName();
         if (active == "Game-tavo") {
@@ -45,6 +59,8 @@ public:
                 return Error{"scene \"Game_Demo\" has no waiter level controller to play against"};
             if (waiter.get()) return {};
             waiter = &m_scene.createObject("WaiterAutoplayer").addComponent<WaiterAutoplayer>();
+            waiterLevel = m_scene.findObjectOfType<Game_MainManager>();
+            dining = m_scene.findObjectOfType<playerController>();
             ++levelsStarted;
             m_scene.log().info("Autoplay: playing the waiter level");
             return {};
@@ -63,6 +79,13 @@ public:
 
     void onTriggerPhase() override {
         if (WaiterAutoplayer* w = waiter.get(); w && w->isActiveAndEnabled()) w->feed();
+        if (Game_MainManager* l = waiterLevel.get()) {
+            lastWaiter.played = true;
+            lastWaiter.level = GameKeys::of(m_scene).getInt("selected");
+            lastWaiter.timeLeft = l->timer;
+            lastWaiter.served = dining.get() ? dining.get()->counter_check : 0;
+            lastWaiter.seconds = m_scene.time().timeSinceLevelLoad;
+        }
         if (levelsStarted > 0 && !playing()) ++framesWithoutPlayer;
     }
 
@@ -92,6 +115,16 @@ Result<> startAutoplay(Scene& scene, bool waitForLevel) {
 
 std::string levelSummary(Scene& scene) {
     const std::string& active = SceneList::of(scene).activeName();
+    if (auto* d = scene.findService<AutoplayDirector>(); d && d->lastWaiter.played) {
+        const auto& w = d->lastWaiter;
+        const char* outcome = active == "Game_complete" ? "won"
+                              : active == "Game_failed" ? "lost, the time ran out"
+                                                        : "still running";
+        return fmt::format("Summary of waiter level {}: {} with {} left; {} of {} orders served at their tables; {} of "
+                           "game time.",
+                           w.level, outcome, Game_MainManager::formatCountdown(w.timeLeft), w.served,
+                           waiter::ordersOf(w.level), Game_MainManager::formatCountdown(static_cast<float>(w.seconds)));
+    }
     auto* game = scene.findObjectOfType<MainGameController>();
     if (!game) return "Summary: scene \"" + active + "\" has no level, so nothing was played.";
     return fmt::format("Summary of {}: {} orders served, ${} made (goal ${}), {} customers lost, {} of game time.",

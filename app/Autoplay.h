@@ -18,7 +18,8 @@ Result<> startAutoplay(Scene& scene, bool waitForLevel = false);
 // True once a played level has ended (won or lost) and its end has been seen; also when the
 // player waited 120 s for a level and none came.
 bool autoplayFinished(Scene& scene);
-// One line on the level the run played, from the level's own counters: orders served, money,
-// customers lost and game time; says so when the scene has no level.
+// One line on the level the run played, from the level's own counters: for a waiter level its
+// outcome, the time left and the orders served; for the kitchen the orders served, money,
+// customers lost and game time; says so when no level was played.
 std::string levelSummary(Scene& scene);
 } // namespace ct

@@ -138,10 +138,10 @@ TEST(CommandLineTest, NumbersBeyondWhatARunCanDoAreRefused) {
 TEST(CommandLineTest, HelpSaysWhatEachOptionDoesAndWhereTheRestIs) {
     auto r = runCountertop({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--headless", "--scene NAME", "--frames N", "--seconds S", "--dt S", "--seed N",
-                               "--data-dir DIR", "--script FILE", "--autoplay", "--screenshot FILE", "--dump-store",
-                               "--no-ads", "--ads-offline", "--promo-server URL", "--geo-url URL", "--deployment FILE",
-                               "--window WxH", "--fullscreen"}) {
+    for (const char* option :
+         {"--headless", "--scene NAME", "--frames N", "--seconds S", "--dt S", "--seed N", "--data-dir DIR",
+          "--script FILE", "--autoplay", "--screenshot FILE", "--dump-store", "--no-ads", "--ads-offline",
+          "--promo-server URL", "--geo-url URL", "--deployment FILE", "--window WxH", "--fullscreen"}) {
         // One line of its own, starting with the option, with words after it.
         const std::string line = std::string("\n  ") + option + " ";
         EXPECT_NE(r.out.find(line), std::string::npos) << option << "\n" << r.out;
@@ -158,9 +158,9 @@ TEST(CommandLineTest, TheHeadlessDemoSaysWhereTheSettingsAreAndEndsWithASummary)
     // Said before the game's own log starts.
     EXPECT_LT(r.out.find(settings), r.out.find("Autoplay:"));
     const std::string last = r.lastLine();
-    EXPECT_TRUE(last.starts_with("Summary of ")) << last;
-    for (const char* part : {" orders served, $", " made (goal $10000), ", " customers lost, 01 : 00 of game time."})
-        EXPECT_NE(last.find(part), std::string::npos) << last;
+    // The demo plays waiter level 1 (the player chose none yet) and wins it within the minute.
+    EXPECT_TRUE(last.starts_with("Summary of waiter level 1: won with 0")) << last;
+    EXPECT_NE(last.find(" left; 1 of 1 orders served at their tables; 00:"), std::string::npos) << last;
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST(CountdownTest, ReachingExactlyZeroLoadsTheFailedScene) {
     w.t.step();
     EXPECT_EQ(w.gm->endedWith(), 0);
     w.gm->timer = 0.02f; // one frame of 0.02 s leaves exactly 0
-    w.t.step(); // the level-failed scene replaces the level at the end of this frame
+    w.t.step();          // the level-failed scene replaces the level at the end of this frame
     EXPECT_EQ(w.active(), "Game_failed");
     EXPECT_TRUE(w.t.log().contains("Waiter level 1 ends: loading build index 6"));
     EXPECT_EQ(w.t.log().count("Waiter level 1 ends"), 1u) << "asked once, not every frame after";
