@@ -138,10 +138,10 @@ TEST(CommandLineTest, NumbersBeyondWhatARunCanDoAreRefused) {
 TEST(CommandLineTest, HelpSaysWhatEachOptionDoesAndWhereTheRestIs) {
     auto r = runCountertop({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option :
-         {"--headless", "--scene NAME", "--frames N", "--seconds S", "--dt S", "--seed N", "--data-dir DIR",
-          "--script FILE", "--autoplay", "--screenshot FILE", "--dump-store", "--no-ads", "--ads-offline",
-          "--promo-server URL", "--geo-url URL", "--deployment FILE", "--window WxH", "--fullscreen"}) {
+    for (const char* option : {"--headless", "--scene NAME", "--frames N", "--seconds S", "--dt S", "--seed N",
+                               "--data-dir DIR", "--script FILE", "--autoplay", "--screenshot FILE", "--dump-store",
+                               "--no-ads", "--ads-offline", "--promo-server URL", "--geo-url URL", "--deployment FILE",
+                               "--window WxH", "--fullscreen"}) {
         // One line of its own, starting with the option, with words after it.
         const std::string line = std::string("\n  ") + option + " ";
         EXPECT_NE(r.out.find(line), std::string::npos) << option << "\n" << r.out;
