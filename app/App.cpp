@@ -16,6 +16,7 @@
 #include "platform/web/Web.h"
 #include "scenes/GameScenes.h"
 #include "shell/Deployment.h"
+#include "shell/GameKeys.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -88,14 +89,21 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     if (!o.promoServer.empty() || !o.geoUrl.empty())
         if (auto set = scene.service<DeploymentService>().usePromotionEndpoints(o.promoServer, o.geoUrl); !set)
             return set.error();
+    // Before any screen is built: the built-in player's taps must reach the UI in the same frame.
+    if (o.autoplay) prepareAutoplay(scene);
     registerGameScenes(scene);
     SceneList& list = SceneList::of(scene);
     if (list.count() == 0) return Error{"the build list is empty"};
     if (plan.demo) {
         // The waiter level once this build has it, the stand-alone kitchen until then.
         if (list.isBuilt("Game_Demo")) {
+            // The level the player last chose, level 1 before any was chosen.
+            int n = GameKeys::of(scene).getInt("selected");
+            if (n < 1) store.setInt("selected", n = 1);
             plan.run.scene = "Game_Demo";
-            std::printf("Playing the built-in demo headless for 60 s: a waiter level.\n");
+            std::printf("Playing the built-in demo headless for 60 s: waiter level %d, played by the built-in "
+                        "player.\n",
+                        n);
         } else if (list.isBuilt("Game-tavo")) {
             plan.run.scene = "Game-tavo";
             std::printf("Playing the built-in demo headless for 60 s: the kitchen (this build has no waiter level).\n");
@@ -152,7 +160,9 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
         for (int i = 0; i < 100 && list.activeName() != run.scene; ++i) host.frame();
     }
     if (run.autoplay) {
-        if (auto started = startAutoplay(scene); !started) {
+        // A script or a loading screen may bring the level later; without either, the scene
+        // asked for must be one.
+        if (auto started = startAutoplay(scene, !run.script.empty() || !run.scene.empty()); !started) {
             printErr(started.error().message);
             return 1;
         }

@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
+#include "scenes/GameDemoScene.h"
 #include "scenes/KitchenBuilder.h"
 #include "scenes/KitchenFrontendScenes.h"
 #include "scenes/WaiterScreens.h"
@@ -18,7 +19,7 @@ void registerGameScenes(Scene& scene) {
     list.add("Game_menu", buildGameMenuScene);
     list.add("Game_selection", buildGameSelectionScene);
     list.add("Game_loading", buildGameLoadingScene);
-    list.reserve("Game_Demo");
+    list.add("Game_Demo", buildGameDemoScene);
     list.add("Game_complete", buildGameCompleteScene);
     list.add("Game_failed", buildGameFailedScene);
     list.add("Menu-tavo", buildMenuTavoScene);

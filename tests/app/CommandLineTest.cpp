@@ -158,9 +158,9 @@ TEST(CommandLineTest, TheHeadlessDemoSaysWhereTheSettingsAreAndEndsWithASummary)
     // Said before the game's own log starts.
     EXPECT_LT(r.out.find(settings), r.out.find("Autoplay:"));
     const std::string last = r.lastLine();
-    EXPECT_TRUE(last.starts_with("Summary of ")) << last;
-    for (const char* part : {" orders served, $", " made (goal $10000), ", " customers lost, 01 : 00 of game time."})
-        EXPECT_NE(last.find(part), std::string::npos) << last;
+    // The demo plays waiter level 1 (the player chose none yet) and wins it within the minute.
+    EXPECT_TRUE(last.starts_with("Summary of waiter level 1: won with 0")) << last;
+    EXPECT_NE(last.find(" left; 1 of 1 orders served at their tables; 00:"), std::string::npos) << last;
 }
 
 } // namespace

@@ -437,24 +437,24 @@ TEST_F(Screens, TwoFadesRunSideBySideAndLoadOnce) {
 
 TEST_F(Screens, AFadeToASceneNotBuiltUncoversTheScreenItCovered) {
     open("Game_menu");
-    for (const char* scene : {"Game_Demo", "Nowhere"}) {
+    SceneList::of(t.scene()).reserve("Unbuilt"); // every scene of the game is built
+    for (const char* scene : {"Unbuilt", "Nowhere"}) {
         SCOPED_TRACE(scene);
         Initiate::Fade(t.scene(), scene);
         t.step(kFadeFrames);
         EXPECT_EQ(active(), "Game_menu");
         EXPECT_FALSE(shown("Fader"));
     }
-    EXPECT_EQ(t.log().count("Scene \"Game_Demo\" is not built yet"), 1u);
+    EXPECT_EQ(t.log().count("Scene \"Unbuilt\" is not built yet"), 1u);
     EXPECT_TRUE(t.log().contains("Scene \"Nowhere\" is not in the build list"));
 }
 
-TEST_F(Screens, TheLoadingScreenAsksForTheLevelAfterTwoSeconds) {
+TEST_F(Screens, TheLoadingScreenOpensTheLevelAfterTwoSeconds) {
     open("Game_loading");
     t.stepSeconds(1.9);
-    EXPECT_FALSE(t.log().contains("Game_Demo"));
-    t.stepSeconds(0.2);
-    EXPECT_TRUE(t.log().contains("Scene \"Game_Demo\" is not built yet"));
     EXPECT_EQ(active(), "Game_loading");
+    t.stepSeconds(0.2);
+    EXPECT_EQ(active(), "Game_Demo");
 }
 
 TEST_F(Screens, DemoScriptsButtonStartsASlowFade) {
