@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <unordered_set>
 
 namespace ct {
@@ -207,6 +208,46 @@ struct Freer {
     void operator()(T* p) const { Free(p); }
 };
 
+// Tiles built in this process, by what they were built from. Loading a level again (a replay,
+// the next attempt) gathers the same geometry, and its tile is copied from here instead of
+// being built again; a build is a function of the geometry and the settings alone.
+class TileCache {
+public:
+    struct Tile {
+        std::vector<unsigned char> data;
+        int polys = 0;
+    };
+    std::optional<Tile> find(const Geometry& g, const NavSettings& s) {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (sameSettings(it->with, s) && it->from == g) {
+                std::rotate(m_entries.begin(), it, it + 1); // most recently used first
+                return m_entries.front().tile;
+            }
+        return std::nullopt;
+    }
+    void put(const Geometry& g, const NavSettings& s, Tile tile) {
+        std::lock_guard lock(m_mutex);
+        m_entries.insert(m_entries.begin(), Entry{g, s, std::move(tile)});
+        if (m_entries.size() > kEntries) m_entries.pop_back();
+    }
+
+private:
+    static constexpr size_t kEntries = 4; // a few levels' rooms
+    struct Entry {
+        Geometry from;
+        NavSettings with;
+        Tile tile;
+    };
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+TileCache& tileCache() {
+    static TileCache cache;
+    return cache;
+}
+
 } // namespace
 
 struct NavMesh::Impl {
@@ -218,6 +259,10 @@ struct NavMesh::Impl {
     // hidden and shown) gathers the same geometry, and the mesh is kept.
     Geometry builtFrom;
     NavSettings builtWith;
+
+    // Makes the mesh and its query from a built tile.
+    Result<> install(Scene& scene, std::vector<unsigned char> tile, int polyCount, Geometry from,
+                     const NavSettings& with);
 };
 
 NavMesh::NavMesh(Scene& scene) : m_scene(scene), m_impl(std::make_unique<Impl>()) {}
@@ -252,6 +297,8 @@ Result<> NavMesh::rebuild() {
     m_impl->polys = 0;
     m_impl->builtFrom = {};
     if (g.floorTris == 0) return Error{"Navigation: there is no floor to build on"};
+    if (auto tile = tileCache().find(g, s))
+        return m_impl->install(m_scene, std::move(tile->data), tile->polys, std::move(g), s);
     Geometry gathered = g; // the build marks the areas in place
 
     rcContext ctx(false);
@@ -345,24 +392,41 @@ Result<> NavMesh::rebuild() {
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return fail("tile data");
-    std::unique_ptr<dtNavMesh, Freer<dtNavMesh, dtFreeNavMesh>> mesh(dtAllocNavMesh());
-    if (!mesh) {
+    TileCache::Tile tile{std::vector<unsigned char>(data, data + size), pmesh->npolys};
+    dtFree(data);
+    tileCache().put(gathered, s, tile);
+    return m_impl->install(m_scene, std::move(tile.data), tile.polys, std::move(gathered), s);
+}
+
+Result<> NavMesh::Impl::install(Scene& scene, std::vector<unsigned char> tile, int polyCount, Geometry from,
+                                const NavSettings& with) {
+    auto fail = [&](const char* step) {
+        Error e{fmt::format("Navigation: building the mesh failed ({})", step)};
+        scene.log().error(e.message);
+        return e;
+    };
+    // Detour keeps the tile and frees it with the mesh.
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+    if (!data) return fail("tile data");
+    std::copy(tile.begin(), tile.end(), data);
+    std::unique_ptr<dtNavMesh, Freer<dtNavMesh, dtFreeNavMesh>> made(dtAllocNavMesh());
+    if (!made) {
         dtFree(data);
         return fail("mesh");
     }
-    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    if (dtStatusFailed(made->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         return fail("mesh");
     }
-    std::unique_ptr<dtNavMeshQuery, Freer<dtNavMeshQuery, dtFreeNavMeshQuery>> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) return fail("query");
-    m_impl->filter.setIncludeFlags(kWalkFlag);
-    m_impl->filter.setExcludeFlags(0);
-    m_impl->mesh = std::move(mesh);
-    m_impl->query = std::move(query);
-    m_impl->polys = pmesh->npolys;
-    m_impl->builtFrom = std::move(gathered);
-    m_impl->builtWith = s;
+    std::unique_ptr<dtNavMeshQuery, Freer<dtNavMeshQuery, dtFreeNavMeshQuery>> madeQuery(dtAllocNavMeshQuery());
+    if (!madeQuery || dtStatusFailed(madeQuery->init(made.get(), kMaxQueryNodes))) return fail("query");
+    filter.setIncludeFlags(kWalkFlag);
+    filter.setExcludeFlags(0);
+    mesh = std::move(made);
+    query = std::move(madeQuery);
+    polys = polyCount;
+    builtFrom = std::move(from);
+    builtWith = with;
     return {};
 }
 
