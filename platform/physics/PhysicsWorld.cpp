@@ -237,6 +237,7 @@ void PhysicsWorld::Impl::sync() {
         }
         if (moved) {
             writePose(b);
+            b.touched = true;
             contactsStale = true;
         }
     }
@@ -340,24 +341,48 @@ void sendTo(SceneObject& o, bool enter, Collider& other) {
     }
 }
 
+bool aabbsOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+    return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
 } // namespace
 
 void PhysicsWorld::Impl::updateTriggers() {
-    // Contacts change only when a collider moved, changed or came or went.
+    // Contacts change only when a collider moved, changed or came or went, and then only the
+    // contacts of those colliders: the others' stand as they were.
     if (!contactsStale) return;
     contactsStale = false;
     std::vector<Pair> now;
-    for (auto& bp : bodies) {
-        if (!bp->collider->isTrigger) continue;
-        OverlapCollector cb;
-        cb.self = &bp->object;
-        world.contactTest(&bp->object, cb);
-        Collider* t = bp->collider;
-        for (Collider* o : cb.found) {
+    auto record = [&](Collider* t, const std::vector<Collider*>& found) {
+        for (Collider* o : found) {
             if (o->orderKey() < t->orderKey()) now.push_back({o->orderKey(), t->orderKey(), o, t});
             else now.push_back({t->orderKey(), o->orderKey(), t, o});
         }
+    };
+    for (const Pair& p : pairs)
+        if (!p.ca->m_body->touched && !p.cb->m_body->touched) now.push_back(p);
+    // A trigger that moved is tested against everything; a solid one that moved against each
+    // trigger that stayed, always from the trigger's side as a full pass would.
+    for (auto& bp : bodies) {
+        if (!bp->touched || !bp->collider->isTrigger) continue;
+        OverlapCollector cb;
+        cb.self = &bp->object;
+        world.contactTest(&bp->object, cb);
+        record(bp->collider, cb.found);
     }
+    for (auto& moved : bodies) {
+        if (!moved->touched || moved->collider->isTrigger) continue;
+        for (auto& bp : bodies) {
+            if (bp->touched || !bp->collider->isTrigger || !aabbsOverlap(bp->object, moved->object)) continue;
+            OverlapCollector cb;
+            cb.self = &bp->object;
+            world.contactPairTest(&bp->object, &moved->object, cb);
+            record(bp->collider, cb.found);
+        }
+    }
+    for (auto& bp : bodies) bp->touched = false;
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
 

@@ -64,6 +64,7 @@ struct PhysicsBody {
     SolidKind solid = SolidKind::Box;
     Vec3 half;    // box half extents; sphere: x radius; capsule/cylinder: x radius, y half height
     int axis = 1; // capsule and cylinder axis
+    bool touched = true; // came, moved or changed since the last contact pass
 };
 
 struct PhysicsBody2D {
