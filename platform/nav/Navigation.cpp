@@ -259,6 +259,14 @@ struct NavMesh::Impl {
     // hidden and shown) gathers the same geometry, and the mesh is kept.
     Geometry builtFrom;
     NavSettings builtWith;
+    // The last goal put on the mesh: a walker re-planning each frame keeps the same goal, and
+    // its polygon and point stay what they were until the mesh changes.
+    struct Goal {
+        Vec3 to;
+        dtPolyRef ref = 0;
+        std::array<float, 3> end{};
+    };
+    std::optional<Goal> lastGoal;
 
     // Makes the mesh and its query from a built tile.
     Result<> install(Scene& scene, std::vector<unsigned char> tile, int polyCount, Geometry from,
@@ -294,6 +302,7 @@ Result<> NavMesh::rebuild() {
     ++m_builds;
     m_impl->query.reset();
     m_impl->mesh.reset();
+    m_impl->lastGoal.reset();
     m_impl->polys = 0;
     m_impl->builtFrom = {};
     if (g.floorTris == 0) return Error{"Navigation: there is no floor to build on"};
@@ -424,6 +433,7 @@ Result<> NavMesh::Impl::install(Scene& scene, std::vector<unsigned char> tile, i
     filter.setExcludeFlags(0);
     mesh = std::move(made);
     query = std::move(madeQuery);
+    lastGoal.reset();
     polys = polyCount;
     builtFrom = std::move(from);
     builtWith = with;
@@ -448,10 +458,16 @@ std::optional<std::vector<Vec3>> NavMesh::findPath(Vec3 from, Vec3 to) {
     float near[3] = {kStartReach, kStartReach, kStartReach};
     dtPolyRef startRef = 0, endRef = 0;
     if (dtStatusFailed(q.findNearestPoly(a, near, &f, &startRef, start)) || !startRef) return std::nullopt;
-    // The goal may lie inside furniture or outside the room: look wider until the mesh is met.
-    for (float reach : {kStartReach, 8.0f, 64.0f, 1024.0f}) {
-        float ext[3] = {reach, reach, reach};
-        if (dtStatusSucceed(q.findNearestPoly(b, ext, &f, &endRef, end)) && endRef) break;
+    if (auto& goal = m_impl->lastGoal; goal && goal->to == to) {
+        endRef = goal->ref;
+        rcVcopy(end, goal->end.data());
+    } else {
+        // The goal may lie inside furniture or outside the room: look wider until the mesh is met.
+        for (float reach : {kStartReach, 8.0f, 64.0f, 1024.0f}) {
+            float ext[3] = {reach, reach, reach};
+            if (dtStatusSucceed(q.findNearestPoly(b, ext, &f, &endRef, end)) && endRef) break;
+        }
+        goal = Impl::Goal{to, endRef, {end[0], end[1], end[2]}};
     }
     if (!endRef) return std::nullopt;
     dtPolyRef path[kMaxPathPolys];
