@@ -13,7 +13,9 @@ WindowBackend::~WindowBackend() {
 
 Result<> WindowBackend::openAudio() {
     if (auto opened = m_audio.open(); !opened) return opened;
-    m_input.scene().service<AudioMixer>().attachDevice(&m_audio);
+    // SDL's dummy driver plays nothing: the mixer stays unattached, so no clip is made or
+    // converted for it (sources still run on the clock).
+    if (m_audio.driver() != "dummy") m_input.scene().service<AudioMixer>().attachDevice(&m_audio);
     return {};
 }
 
