@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Singleton.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/Deployment.h"
 
 #include <fmt/format.h>
 
@@ -51,57 +52,8 @@ constexpr const char* kTestDeviceId = "7c5e9a1f3b2d4e6a8c0f1b3d5e7a9c2e";
 // The targeting keyword of every request.
 constexpr const char* kKeyword = "restaurant-game";
 
-constexpr const char* kStoreWeb = "https://play.store.example";
-// The privacy page shared by three accounts, on the cross-promotion service's site.
-constexpr const char* kSharedPrivacy = "https://cp.countertop.example/privacy_policy.html";
-
-struct StoreAccount {
-    ct::StoreName store;
-    bool byNumber;         // developer page by number, else by name
-    const char* developer; // number or name
-    const char* privacy;   // the account holder's privacy page
-};
-constexpr StoreAccount kAccounts[] = {
-    {ct::StoreName::Orvando, true, "6714403958211079163", "https://orvando-games.example/privacypolicy.html"},
-    {ct::StoreName::Tullmark, false, "Tullmark Kitchen Games", kSharedPrivacy},
-    {ct::StoreName::Quenby, true, "5182039946611722054", kSharedPrivacy},
-    {ct::StoreName::Lorwick, true, "8840271635590043117", "https://lorwick-studio.example/privacy-policy/"},
-    {ct::StoreName::Hestervale, true, "7301958824460019286", "https://hestervale.example/privacy-policy"},
-    {ct::StoreName::Mossgrave, false, "Mossgrave & Sons: Fun Food", "https://mossgrave.example/privacy-policy"},
-    {ct::StoreName::Wystrand, false, "Wystrand Casual", kSharedPrivacy},
-};
-
-const StoreAccount* account(ct::StoreName store) {
-    for (const StoreAccount& a : kAccounts)
-        if (a.store == store) return &a;
-    return nullptr;
-}
-
-// Words joined by "+", everything but letters, digits and "-._~" percent-encoded.
-std::string developerNameQuery(std::string_view name) {
-    std::string out;
-    for (unsigned char c : name) {
-        if (c == ' ') out += '+';
-        else if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') out += static_cast<char>(c);
-        else out += fmt::format("%{:02X}", c);
-    }
-    return out;
-}
-
 std::string amountText(double amount) { return fmt::format("{}", amount); }
 } // namespace
-
-std::string AdController::moreGamesLink(ct::StoreName store) {
-    const StoreAccount* a = account(store);
-    if (!a) return {};
-    if (a->byNumber) return fmt::format("{}/store/apps/dev?id={}", kStoreWeb, a->developer);
-    return fmt::format("{}/store/apps/developer?id={}", kStoreWeb, developerNameQuery(a->developer));
-}
-
-std::string AdController::privacyLink(ct::StoreName store) {
-    const StoreAccount* a = account(store);
-    return a ? a->privacy : std::string();
-}
 
 // --- lifecycle ---
 
@@ -462,17 +414,21 @@ void AdController::appOpenCleanup() {
 
 // --- links ---
 
+// The store accounts' pages are deployment values (shell/Deployment); an account outside the
+// table opens nothing.
 void AdController::MoreGames() {
-    if (std::string link = moreGamesLink(StoreName); !link.empty()) Application::of(scene()).openURL(link);
+    std::string link = DeploymentService::of(scene()).moreGamesLink(static_cast<int>(StoreName));
+    if (!link.empty()) Application::of(scene()).openURL(link);
 }
 
 void AdController::PrivacyPolicy() {
-    if (std::string link = privacyLink(StoreName); !link.empty()) Application::of(scene()).openURL(link);
+    std::string link = DeploymentService::of(scene()).privacyLink(static_cast<int>(StoreName));
+    if (!link.empty()) Application::of(scene()).openURL(link);
 }
 
 void AdController::RateUs() {
     Application& app = Application::of(scene());
-    app.openURL("market://details?id=" + std::string(app.identifier()));
+    app.openURL(app.storePage());
 }
 
 } // namespace ct

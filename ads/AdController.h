@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ads/Marquee.h"
 #include "platform/ads/Vidnet.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -64,6 +65,7 @@ public:
         Instance.reset();
         OnDebugLog.clear();
     }
+    static inline ClassStatics s_statics{&resetStatics};
     static constexpr std::chrono::hours APPOPEN_TIMEOUT{4};
     static constexpr double kFirstRetrySeconds = 1;
     static constexpr double kLongestRetrySeconds = 60;
@@ -108,8 +110,6 @@ public:
     bool AdsEnabled();
 
     // The links of each store account; an account outside the table has none.
-    static std::string moreGamesLink(ct::StoreName store);
-    static std::string privacyLink(ct::StoreName store);
 
     // Vidnet listener.
     void OnInitializationComplete() override;

@@ -14,6 +14,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreService.h"
 #include "scenes/GameScenes.h"
+#include "shell/Deployment.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -44,13 +45,12 @@ Result<RunPlan> planRun(const Options& o) {
         std::printf("No display found: running headless.\n");
         plan.headless = true;
     }
-    // With nothing asked for, the game shows its kitchen; headless, the built-in player plays it.
-    plan.demo = o.scene.empty() && o.script.empty() && !o.frames && !o.seconds && !o.autoplay;
-    if (plan.demo) plan.run.scene = "Game-tavo";
-    if (plan.demo && plan.headless) {
+    // With nothing asked for, a window opens the splash (the first scene) like any start; headless,
+    // the built-in player plays the demo level, chosen once the build list is known.
+    plan.demo = o.scene.empty() && o.script.empty() && !o.frames && !o.seconds && !o.autoplay && plan.headless;
+    if (plan.demo) {
         plan.run.autoplay = true;
         plan.run.seconds = 60;
-        std::printf("Playing the built-in demo headless for 60 s.\n");
     }
     std::fflush(stdout);
     return plan;
@@ -75,19 +75,32 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     scene.screen().height = o.windowHeight;
     scene.random().seed(o.seed ? *o.seed : std::random_device{}());
 
+    if (!o.deployment.empty())
+        if (auto used = scene.service<DeploymentService>().useFile(o.deployment); !used)
+            return Error{"--deployment " + o.deployment + ": " + used.error().message};
     registerGameScenes(scene);
     SceneList& list = SceneList::of(scene);
     if (list.count() == 0) return Error{"the build list is empty"};
-    if (!o.scene.empty() && !list.contains(o.scene) && plan.demo) {
-        // A build without the kitchen shows its first scene.
-        plan.run.scene.clear();
-        plan.run.autoplay = false;
+    if (plan.demo) {
+        // The waiter level once this build has it, the stand-alone kitchen until then.
+        if (list.isBuilt("Game_Demo")) {
+            plan.run.scene = "Game_Demo";
+            std::printf("Playing the built-in demo headless for 60 s: a waiter level.\n");
+        } else if (list.isBuilt("Game-tavo")) {
+            plan.run.scene = "Game-tavo";
+            std::printf("Playing the built-in demo headless for 60 s: the kitchen (this build has no waiter level).\n");
+        } else {
+            plan.run.autoplay = false;
+            std::printf("This build has no level for the built-in demo: showing its first scene for 60 s.\n");
+        }
+        std::fflush(stdout);
     }
     if (!o.scene.empty() && !list.contains(o.scene)) {
         std::string message = "unknown scene \"" + o.scene + "\"; the build list has:";
         for (int i = 0; i < list.count(); ++i) message += "\n  " + std::to_string(i) + " " + list.nameAt(i);
         return Error{message};
     }
+    if (!o.scene.empty() && !list.isBuilt(o.scene)) return Error{"scene \"" + o.scene + "\" is not built yet"};
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "kitchen/CustomerController.h"
 #include "kitchen/GrillController.h"
 #include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/PlateController.h"
 #include "kitchen/ProductMover.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr float kStep = 0.45f; // world units per frame while dragging: a carried plate stays under the finger
 constexpr int kMinMoveFrames = 6;
 constexpr int kMaxMoveFrames = 40;
-constexpr int kSettleFrames = 3;    // the release is seen one frame late; then one to watch the result
+constexpr int kSettleFrames = 3;    // the candy sees its release one frame late; then one to watch the result
 constexpr int kMaxHoldFrames = 250; // waiting for passers-by to clear the drop point
 constexpr float kCandyBelow = 0.3f; // of full patience
 constexpr float kPlateReach = 1.0f; // what the customers measure
@@ -58,6 +59,42 @@ void KitchenAutoplayer::onCreated() {
     findStations();
 }
 
+namespace {
+
+// The dispensers of one kind by their 1-based id (`id` is their id field).
+template <class D>
+std::vector<Weak<D>> byId(Scene& s, int D::*id) {
+    std::vector<Weak<D>> out;
+    for (D* d : s.findObjectsOfType<D>()) {
+        const int i = d->*id;
+        if (i < 1) continue;
+        if (out.size() <= static_cast<size_t>(i)) out.resize(static_cast<size_t>(i) + 1);
+        out[static_cast<size_t>(i)] = d;
+    }
+    return out;
+}
+
+template <class D>
+D* active(const std::vector<Weak<D>>& list, int id) {
+    if (id < 0 || static_cast<size_t>(id) >= list.size()) return nullptr;
+    D* d = list[static_cast<size_t>(id)].get();
+    return d && d->isActiveAndEnabled() ? d : nullptr;
+}
+
+// A raw item lying in its machine (a piece on the grill, a side item in the coffee maker, each
+// being processed or done) is a child of it.
+template <class M>
+M* rawItemIn(const SceneObject* machine) {
+    if (!machine) return nullptr;
+    for (Transform* ch : machine->transform().children())
+        if (auto* p = ch->object().getComponent<M>();
+            p && p->enabled() && p->needsProcess && p->processFlag && !ch->object().isDestroyed())
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
 bool KitchenAutoplayer::findStations() {
     if (m_game.get()) return true;
     Scene& s = scene();
@@ -67,56 +104,18 @@ bool KitchenAutoplayer::findStations() {
     m_grill = s.findWithTag("grill");
     m_machine = s.findWithTag("coffeeMaker");
     m_jar = s.findObjectOfType<CandyController>();
-    m_dispensers.clear();
-    for (auto* d : s.findObjectsOfType<IngredientsController>()) {
-        if (d->factoryID < 1) continue;
-        if (m_dispensers.size() <= static_cast<size_t>(d->factoryID))
-            m_dispensers.resize(static_cast<size_t>(d->factoryID) + 1);
-        m_dispensers[static_cast<size_t>(d->factoryID)] = d;
-    }
-    m_sideDispensers.clear();
-    for (auto* d : s.findObjectsOfType<SideRequestsController>()) {
-        if (d->sideReqID < 1) continue;
-        if (m_sideDispensers.size() <= static_cast<size_t>(d->sideReqID))
-            m_sideDispensers.resize(static_cast<size_t>(d->sideReqID) + 1);
-        m_sideDispensers[static_cast<size_t>(d->sideReqID)] = d;
-    }
+    m_dispensers = byId(s, &IngredientsController::factoryID);
+    m_sideDispensers = byId(s, &SideRequestsController::sideReqID);
     return m_game.get() != nullptr;
 }
 
-IngredientsController* KitchenAutoplayer::dispenser(int id) const {
-    if (id < 0 || static_cast<size_t>(id) >= m_dispensers.size()) return nullptr;
-    IngredientsController* d = m_dispensers[static_cast<size_t>(id)].get();
-    return d && d->isActiveAndEnabled() ? d : nullptr;
-}
+IngredientsController* KitchenAutoplayer::dispenser(int id) const { return active(m_dispensers, id); }
 
-SideRequestsController* KitchenAutoplayer::sideDispenser(int id) const {
-    if (id < 0 || static_cast<size_t>(id) >= m_sideDispensers.size()) return nullptr;
-    SideRequestsController* d = m_sideDispensers[static_cast<size_t>(id)].get();
-    return d && d->isActiveAndEnabled() ? d : nullptr;
-}
+SideRequestsController* KitchenAutoplayer::sideDispenser(int id) const { return active(m_sideDispensers, id); }
 
-// A raw piece lying on the grill (cooking, cooked or burned) is a child of it.
-ProductMover* KitchenAutoplayer::pieceOnGrill() const {
-    SceneObject* g = m_grill.get();
-    if (!g) return nullptr;
-    for (Transform* ch : g->transform().children())
-        if (auto* p = ch->object().getComponent<ProductMover>();
-            p && p->enabled() && p->needsProcess && p->processFlag && !ch->object().isDestroyed())
-            return p;
-    return nullptr;
-}
+ProductMover* KitchenAutoplayer::pieceOnGrill() const { return rawItemIn<ProductMover>(m_grill.get()); }
 
-// So is a raw side item in the coffee maker, processing or processed.
-SideRequestMover* KitchenAutoplayer::itemInMachine() const {
-    SceneObject* m = m_machine.get();
-    if (!m) return nullptr;
-    for (Transform* ch : m->transform().children())
-        if (auto* i = ch->object().getComponent<SideRequestMover>();
-            i && i->enabled() && i->needsProcess && i->processFlag && !ch->object().isDestroyed())
-            return i;
-    return nullptr;
-}
+SideRequestMover* KitchenAutoplayer::itemInMachine() const { return rawItemIn<SideRequestMover>(m_machine.get()); }
 
 bool KitchenAutoplayer::levelEnded() const {
     if (!m_game.get()) return true; // no kitchen to play
@@ -220,6 +219,27 @@ void KitchenAutoplayer::feedPointer() {
     }
 }
 
+bool KitchenAutoplayer::dragTo(Kind kind, Vec3 from, Vec3 to) {
+    Gesture g;
+    g.kind = kind;
+    g.from = from;
+    g.to = to;
+    start(g);
+    return true;
+}
+
+bool KitchenAutoplayer::handTo(Kind kind, Vec3 from, CustomerController& c, float reach) {
+    Gesture g;
+    g.kind = kind;
+    g.from = from;
+    g.toObject = &c.object();
+    g.to = c.transform().position();
+    g.receiver = &c.object();
+    g.reach = reach;
+    start(g);
+    return true;
+}
+
 void KitchenAutoplayer::start(const Gesture& g) {
     m_gesture = g;
     if (g.kind != Kind::BuyCandy) {
@@ -239,7 +259,7 @@ void KitchenAutoplayer::start(const Gesture& g) {
 bool KitchenAutoplayer::releaseBlocked() const {
     if (m_gesture.reach <= 0) return false;
     Vec3 p = m_gesture.to;
-    p.z = IngredientsController::kDragDepth;
+    p.z = KitchenDrag::kDragDepth;
     SceneObject* receiver = m_gesture.receiver.get();
     for (SceneObject* o : scene().findAllWithTag("customer")) {
         if (o == receiver) continue;
@@ -259,12 +279,7 @@ bool KitchenAutoplayer::plan() {
     if (SceneObject* burned = scene().findWithTag("overburnedIngredient");
         burned && !MainGameController::deliveryQueueIsFull) {
         if (SceneObject* bin = m_bin.get()) {
-            Gesture g;
-            g.kind = Kind::Burned;
-            g.from = positionOf(burned);
-            g.to = positionOf(bin);
-            start(g);
-            return true;
+            return dragTo(Kind::Burned, positionOf(burned), positionOf(bin));
         }
     }
     return planCandy() || planSideItems() || planOrder();
@@ -284,22 +299,13 @@ bool KitchenAutoplayer::planCandy() {
         !needy->mainOrderIsFulfilled)
         return false;
 
-    Gesture g;
-    if (CandyController::availableCandy >= 1) {
-        if (!jar->canCreate) return false;
-        g.kind = Kind::Candy;
-        g.from = jar->transform().position();
-        g.toObject = &needy->object();
-        g.to = needy->transform().position();
-        g.receiver = &needy->object();
-        g.reach = kItemReach;
-        start(g);
-        return true;
-    }
+    if (CandyController::availableCandy >= 1)
+        return jar->canCreate && handTo(Kind::Candy, jar->transform().position(), *needy, kItemReach);
     SceneObject* button = jar->buyMoreCandyBtn.get();
     if (!button || !button->activeInHierarchy() ||
         MainGameController::totalMoneyMade < CandyController::kPurchaseThreshold)
         return false;
+    Gesture g;
     g.kind = Kind::BuyCandy;
     g.from = g.to = button->transform().position();
     g.moveFrames = 0;
@@ -322,36 +328,19 @@ bool KitchenAutoplayer::planSideItems() {
         const int id = c->customerSideReq + 1;
         SideRequestsController* d = sideDispenser(id);
         if (!d) continue;
-        Gesture g;
-        g.kind = Kind::SideItem;
-        g.toObject = &c->object();
-        g.to = c->transform().position();
-        g.receiver = &c->object();
-        g.reach = kItemReach;
         if (!d->needsProcess) {
             if (!d->canCreate) continue;
-            g.from = d->transform().position();
-            start(g);
-            return true;
+            return handTo(Kind::SideItem, d->transform().position(), *c, kItemReach);
         }
-        if (inMachine && inMachine->isProcessed && inMachine->sideReqID == id) {
-            g.from = inMachine->transform().position();
-            start(g);
-            return true;
-        }
+        if (inMachine && inMachine->isProcessed && inMachine->sideReqID == id)
+            return handTo(Kind::SideItem, inMachine->transform().position(), *c, kItemReach);
         if (!rawDispenser) rawDispenser = d;
     }
     // Someone waits for a drink the machine makes, and the machine is free.
     SceneObject* machineObj = m_machine.get();
     auto* machine = machineObj ? machineObj->getComponent<CoffeeMakerController>() : nullptr;
-    if (rawDispenser && !inMachine && machine && machine->isEmpty && rawDispenser->canCreate) {
-        Gesture g;
-        g.kind = Kind::Piece;
-        g.from = rawDispenser->transform().position();
-        g.to = machineObj->transform().position();
-        start(g);
-        return true;
-    }
+    if (rawDispenser && !inMachine && machine && machine->isEmpty && rawDispenser->canCreate)
+        return dragTo(Kind::Piece, rawDispenser->transform().position(), machineObj->transform().position());
     return false;
 }
 
@@ -383,12 +372,7 @@ bool KitchenAutoplayer::planOrder() {
         for (CustomerController* w : seatedCustomers(scene())) someoneWaits = someoneWaits || !w->mainOrderIsFulfilled;
         SceneObject* bin = m_bin.get();
         if (someoneWaits && bin && !onPlate.empty() && PlateController::canDeliverOrder) {
-            Gesture g;
-            g.kind = Kind::PlateToBin;
-            g.from = plate->transform().position();
-            g.to = bin->transform().position();
-            start(g);
-            return true;
+            return dragTo(Kind::PlateToBin, plate->transform().position(), bin->transform().position());
         }
         return false;
     }
@@ -397,15 +381,7 @@ bool KitchenAutoplayer::planOrder() {
     const size_t n = onPlate.size();
     if (n == recipe.size()) {
         if (!PlateController::canDeliverOrder || MainGameController::deliveryQueueItems <= 0) return false;
-        Gesture g;
-        g.kind = Kind::Plate;
-        g.from = plate->transform().position();
-        g.toObject = &c->object();
-        g.to = c->transform().position();
-        g.receiver = &c->object();
-        g.reach = kPlateReach;
-        start(g);
-        return true;
+        return handTo(Kind::Plate, plate->transform().position(), *c, kPlateReach);
     }
 
     SceneObject* grillObj = m_grill.get();
@@ -413,12 +389,7 @@ bool KitchenAutoplayer::planOrder() {
     ProductMover* onGrill = pieceOnGrill();
     const bool grillFree = grill && grill->isEmpty && !onGrill;
     auto toGrill = [&](IngredientsController* d) {
-        Gesture g;
-        g.kind = Kind::Piece;
-        g.from = d->transform().position();
-        g.to = grillObj->transform().position();
-        start(g);
-        return true;
+        return dragTo(Kind::Piece, d->transform().position(), grillObj->transform().position());
     };
 
     const int next = recipe[n];
@@ -427,12 +398,7 @@ bool KitchenAutoplayer::planOrder() {
     if (d->needsProcess) {
         if (onGrill && onGrill->isProcessed && !onGrill->isOverburned && onGrill->factoryID == next &&
             !MainGameController::deliveryQueueIsFull) {
-            Gesture g;
-            g.kind = Kind::Piece;
-            g.from = onGrill->transform().position();
-            g.to = plate->transform().position();
-            start(g);
-            return true;
+            return dragTo(Kind::Piece, onGrill->transform().position(), plate->transform().position());
         }
         if (grillFree && d->canCreate) return toGrill(d);
         return false; // cooking: the other stations get the time
@@ -445,12 +411,7 @@ bool KitchenAutoplayer::planOrder() {
                 break;
             }
     if (!d->canCreate || MainGameController::deliveryQueueIsFull) return false;
-    Gesture g;
-    g.kind = Kind::Piece;
-    g.from = d->transform().position();
-    g.to = plate->transform().position();
-    start(g);
-    return true;
+    return dragTo(Kind::Piece, d->transform().position(), plate->transform().position());
 }
 
 } // namespace ct

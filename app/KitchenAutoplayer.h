@@ -79,6 +79,9 @@ private:
     bool planSideItems();
     bool planOrder();
     void start(const Gesture& g);
+    // Starts a drag to a point, or to a customer that measures its distance within `reach`.
+    bool dragTo(Kind kind, Vec3 from, Vec3 to);
+    bool handTo(Kind kind, Vec3 from, CustomerController& c, float reach);
     Vec3 targetPoint() const;
     bool releaseBlocked() const;
     Vec2 screen(Vec3 world) const;

@@ -10,8 +10,8 @@ namespace ct {
 const char* usageText() {
     return "usage: countertop [--headless] [--scene NAME] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                  [--data-dir DIR] [--script FILE] [--autoplay] [--screenshot FILE]\n"
-           "                  [--dump-store] [--no-ads] [--ads-offline] [--window WxH]\n"
-           "                  [--fullscreen]\n";
+           "                  [--dump-store] [--no-ads] [--ads-offline] [--deployment FILE]\n"
+           "                  [--window WxH] [--fullscreen]\n";
 }
 
 Result<Options> parseOptions(const std::vector<std::string>& args) {
@@ -44,6 +44,9 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             if (!value(o.script)) return Error{error};
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return Error{error};
+        } else if (a == "--deployment") {
+            if (!value(o.deployment)) return Error{error};
+            if (o.deployment.empty()) return Error{"--deployment needs a file, not an empty name"};
         } else if (a == "--frames") {
             if (!value(v)) return Error{error};
             auto n = parseWhole(v, 0, kMaxFrames);

@@ -19,6 +19,7 @@ struct Options {
     std::string script;
     bool autoplay = false;
     std::string screenshot;
+    std::string deployment; // replaces assets/deployment.json
     bool dumpStore = false;
     bool noAds = false;
     bool adsOffline = false;

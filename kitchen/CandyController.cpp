@@ -1,12 +1,14 @@
 #include "kitchen/CandyController.h"
 
 #include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/TextMeshController.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "shell/Money.h"
 
 namespace ct {
 
@@ -39,7 +41,7 @@ void CandyController::onUpdate() {
 }
 
 void CandyController::managePlayerDrag() {
-    auto start = IngredientsController::dragStartPoint(Input::of(scene()));
+    auto start = KitchenDrag::dragStartPoint(Input::of(scene()));
     if (!start) return;
     auto hit = physics::pickFromMainCamera(scene(), start->screen);
     if (!hit || !hit->object) return;
@@ -53,10 +55,10 @@ void CandyController::managePlayerDrag() {
 }
 
 void CandyController::buyCandy() {
-    const int cost = kCandiesPerPurchase * candyPrice;
+    const int cost = saturatingMul(kCandiesPerPurchase, candyPrice);
     log().info("Bought 5 candy!");
-    availableCandy += kCandiesPerPurchase;
-    MainGameController::totalMoneyMade -= cost;
+    availableCandy = saturatingAdd(availableCandy, kCandiesPerPurchase);
+    MainGameController::addMoney(saturatingMul(-kCandiesPerPurchase, candyPrice));
     playSfx(checkout);
     if (moneyText.empty()) return;
     if (SceneObject* t = scene().spawn(moneyText, transform().position() + kMoneyTextOffset, Quat{})) {
@@ -83,19 +85,9 @@ void CandyController::createCandy() {
     canDeliverCandy = true;
     if (auto* collider = candy->getComponent<Collider>()) collider->setEnabled(false);
     candy->transform().localScale = kCandyScale;
-    playSfx(itemPick);
-    canCreate = false;
-    IngredientsController::itemIsInHand = true;
-    startRoutine(reactivate());
+    KitchenDrag::handOut(*this, canCreate, delayTime, itemPick);
 }
 
-Routine CandyController::reactivate() {
-    co_await waitSeconds(delayTime);
-    canCreate = true;
-}
-
-void CandyController::playSfx(const AudioClipPtr& clip) {
-    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
-}
+void CandyController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }
 
 } // namespace ct

@@ -5,6 +5,7 @@
 // a press on it turns 5 x candyPrice of the level's earnings into five more candies.
 // In a level without candy the jar deactivates its own object before its first frame.
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -48,8 +49,8 @@ protected:
     void onUpdate() override;
 
 private:
-    Routine reactivate();
     void buyCandy();
+    static inline ClassStatics s_statics{&resetStatics};
 };
 
 } // namespace ct

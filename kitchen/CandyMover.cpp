@@ -2,7 +2,7 @@
 
 #include "kitchen/CandyController.h"
 #include "kitchen/CustomerController.h"
-#include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 
@@ -10,25 +10,24 @@ namespace ct {
 
 void CandyMover::onUpdate() {
     const Input& in = Input::of(scene());
-    if (in.getMouseButton(0)) {
+    // The candy sees its release once the touch has ended, a frame after the other drags do. A
+    // press in that frame belongs to the next drag: the candy is dropped, not carried along.
+    const bool nextDrag = in.getMouseButtonDown(0);
+    if (in.getMouseButton(0) && !nextDrag) {
         if (canGetDragged) followInputPosition();
         return;
     }
-    if (in.touchCount() > 0) return; // the release is seen once the touch has ended
+    if (in.touchCount() > 0 && !nextDrag) return;
     canGetDragged = false;
     CandyController::canDeliverCandy = false;
     checkCorrectPlacement();
 }
 
-void CandyMover::followInputPosition() {
-    if (auto p = IngredientsController::pointerFollowPosition(scene())) transform().setPosition(*p);
-}
+void CandyMover::followInputPosition() { KitchenDrag::followPointer(object()); }
 
 void CandyMover::checkCorrectPlacement() {
-    CustomerController* chosen = nullptr;
-    for (SceneObject* o : scene().findAllWithTag("customer"))
-        if (auto* c = o->getComponent<CustomerController>(); c && c->isCloseEnoughToCandy) chosen = c;
-    if (chosen) {
+    if (CustomerController* chosen =
+            KitchenDrag::lastCloseCustomer(scene(), &CustomerController::isCloseEnoughToCandy)) {
         chosen->receiveCandy();
         CandyController::availableCandy -= 1;
     }

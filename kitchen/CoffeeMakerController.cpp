@@ -1,5 +1,6 @@
 #include "kitchen/CoffeeMakerController.h"
 
+#include "kitchen/KitchenDrag.h"
 #include "platform/core/Scene.h"
 
 namespace ct {
@@ -15,8 +16,6 @@ void CoffeeMakerController::show(bool working) {
     if (SceneObject* p = pourGO.get()) p->setActive(working);
 }
 
-void CoffeeMakerController::playSfx() {
-    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(processSfx);
-}
+void CoffeeMakerController::playSfx() { KitchenDrag::playSfx(object(), processSfx); }
 
 } // namespace ct

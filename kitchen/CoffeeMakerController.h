@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/render/Render.h"
@@ -31,6 +32,7 @@ protected:
 
 private:
     void show(bool working);
+    static inline ClassStatics s_statics{&resetStatics};
 };
 
 } // namespace ct

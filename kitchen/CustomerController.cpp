@@ -1,6 +1,7 @@
 #include "kitchen/CustomerController.h"
 
 #include "kitchen/CandyController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/PlateController.h"
 #include "kitchen/ProductManager.h"
@@ -9,7 +10,8 @@
 #include "kitchen/TextMeshController.h"
 #include "kitchen/WaiterLevelLink.h"
 #include "platform/core/Scene.h"
-#include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
+#include "shell/Money.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,15 +96,16 @@ void CustomerController::Init() {
     customerName = fmt::format("Customer_{}", random().range(100, 10000));
     object().setName(customerName);
 
-    const int level = SettingsStore::of(scene()).getInt("selected");
+    GameKeys& keys = GameKeys::of(scene());
+    const int level = keys.getInt("selected");
     int choices = std::min<int>(kProductChoices, static_cast<int>(availableProducts.size()));
     if (insideWaiterLevel() && level == 1) {
         customerNeeds = 0;
     } else if (MainGameController::gameMode == "CAREER" && !insideWaiterLevel() &&
-               SettingsStore::of(scene()).getInt("availableProducts") > 0) {
+               keys.getInt("availableProducts") > 0) {
         // A career level serves only its own products: "careerProduct_0".. hold their indices.
-        int n = SettingsStore::of(scene()).getInt("availableProducts");
-        customerNeeds = SettingsStore::of(scene()).getInt(fmt::format("careerProduct_{}", random().range(0, n)));
+        int n = keys.getInt("availableProducts");
+        customerNeeds = keys.getInt(fmt::format("careerProduct_{}", random().range(0, n)));
         customerNeeds = std::clamp(customerNeeds, 0, std::max(0, choices - 1));
     } else {
         customerNeeds = random().range(0, choices);
@@ -230,38 +233,36 @@ void CustomerController::tint(Color c) {
     if (auto* r = object().getComponent<MeshRenderer>()) r->material.color = c;
 }
 
-void CustomerController::checkDistanceToDelivery() {
-    SceneObject* plate = deliveryPlate.get();
-    if (!plate) {
-        plate = scene().findWithTag("serverPlate");
-        deliveryPlate = plate;
-        if (!plate) return;
+SceneObject* CustomerController::carried(Weak<SceneObject>& cache, std::string_view tag) {
+    if (!cache.get()) cache = scene().findWithTag(tag);
+    return cache.get();
+}
+
+bool CustomerController::measure(const SceneObject& item, float reach, float& body, float* bubble) {
+    Vec3 at = item.transform().position();
+    body = Vec3::distance(transform().position(), at);
+    bool close = body < reach;
+    if (bubble) {
+        *bubble = Vec3::distance(positionOf(requestBubble, transform().position()), at);
+        close = close || *bubble < reach;
     }
-    Vec3 pp = plate->transform().position();
-    distanceToDelivery = Vec3::distance(transform().position(), pp);
-    frameDistanceToDelivery = Vec3::distance(positionOf(requestBubble, transform().position()), pp);
-    isCloseEnoughToDelivery = distanceToDelivery < 1.0f || frameDistanceToDelivery < 1.0f;
-    tint(isCloseEnoughToDelivery ? kCloseTint : kFarTint);
+    tint(close ? kCloseTint : kFarTint);
+    return close;
+}
+
+void CustomerController::checkDistanceToDelivery() {
+    if (SceneObject* plate = carried(deliveryPlate, "serverPlate"))
+        isCloseEnoughToDelivery = measure(*plate, 1.0f, distanceToDelivery, &frameDistanceToDelivery);
 }
 
 void CustomerController::checkDistanceToCandy() {
-    if (!deliveryCandy.get()) deliveryCandy = scene().findWithTag("deliveryCandy");
-    SceneObject* candy = deliveryCandy.get();
-    if (!candy) return;
-    distanceToCandy = Vec3::distance(transform().position(), candy->transform().position());
-    isCloseEnoughToCandy = distanceToCandy < 2.0f;
-    tint(isCloseEnoughToCandy ? kCloseTint : kFarTint);
+    if (SceneObject* candy = carried(deliveryCandy, "deliveryCandy"))
+        isCloseEnoughToCandy = measure(*candy, 2.0f, distanceToCandy, nullptr);
 }
 
 void CustomerController::checkDistanceToSideRequest() {
-    if (!deliverySideRequest.get()) deliverySideRequest = scene().findWithTag("deliverySideRequest");
-    SceneObject* item = deliverySideRequest.get();
-    if (!item) return;
-    Vec3 ip = item->transform().position();
-    distanceToSideRequest = Vec3::distance(transform().position(), ip);
-    frameDistanceToSideRequest = Vec3::distance(positionOf(requestBubble, transform().position()), ip);
-    isCloseEnoughToSideRequest = distanceToSideRequest < 2.0f || frameDistanceToSideRequest < 2.0f;
-    tint(isCloseEnoughToSideRequest ? kCloseTint : kFarTint);
+    if (SceneObject* item = carried(deliverySideRequest, "deliverySideRequest"))
+        isCloseEnoughToSideRequest = measure(*item, 2.0f, distanceToSideRequest, &frameDistanceToSideRequest);
 }
 
 void CustomerController::receiveOrder(const std::vector<int>& order) {
@@ -278,7 +279,7 @@ void CustomerController::orderIsCorrect() {
     if (WaiterLevelLink* w = scene().findObjectOfType<WaiterLevelLink>()) {
         w->check_counter += 1;
         log().info(std::to_string(w->check_counter));
-        int level = SettingsStore::of(scene()).getInt("selected");
+        int level = GameKeys::of(scene()).getInt("selected");
         if (level >= 1 && w->check_counter == MainGameController::customerQuota(level)) {
             m_returnPending = true;
             startRoutine(waiting());
@@ -302,9 +303,10 @@ Routine CustomerController::waiting() {
 }
 
 int CustomerController::payment() const {
-    int pay = productPrice + std::max(0, static_cast<int>(std::floor(currentCustomerPatience)));
+    int pay = saturatingAdd(productPrice, std::max(0, clampToInt(std::floor(currentCustomerPatience))));
     for (int i = 0; i < 3; ++i)
-        if (SettingsStore::of(scene()).getInt(fmt::format("shopItem-{}", i + 1)) == 1) pay += kShopBonus[i];
+        if (GameKeys::of(scene()).getInt(fmt::format("shopItem-{}", i + 1)) == 1)
+            pay = saturatingAdd(pay, kShopBonus[i]);
     return pay;
 }
 
@@ -312,7 +314,7 @@ void CustomerController::settle() {
     moodIndex = 2;
     playSfx(orderIsOkSfx);
     int pay = payment();
-    MainGameController::totalMoneyMade += pay;
+    MainGameController::addMoney(pay);
     if (!money3dText.empty())
         if (SceneObject* t = scene().spawn(money3dText, transform().position() + Vec3{0, 1.2f, -0.8f}, Quat{}))
             if (auto* text = t->getComponent<TextMeshController>()) text->myText = fmt::format("+ ${}", pay);
@@ -400,8 +402,6 @@ Routine CustomerController::animate(Weak<SceneObject> go, float in, float out) {
     }
 }
 
-void CustomerController::playSfx(const AudioClipPtr& clip) {
-    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
-}
+void CustomerController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }
 
 } // namespace ct

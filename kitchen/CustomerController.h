@@ -6,6 +6,7 @@
 #include "platform/render/Render.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ct {
@@ -102,6 +103,11 @@ protected:
 
 private:
     void tint(Color c);
+    // The carried thing of that tag, looked up again once the kept one is gone.
+    SceneObject* carried(Weak<SceneObject>& cache, std::string_view tag);
+    // Writes the distance from the customer (and from its bubble, if asked) to `item` and tints
+    // the customer; true when one of them is below `reach`.
+    bool measure(const SceneObject& item, float reach, float& body, float* bubble);
     void updatePatienceBar();
     bool insideWaiterLevel() const;
     bool m_returnPending = false; // `waiting` runs: the object must outlive it

@@ -1,5 +1,6 @@
 #include "kitchen/GrillController.h"
 
+#include "kitchen/KitchenDrag.h"
 #include "platform/core/Scene.h"
 
 namespace ct {
@@ -17,8 +18,6 @@ void GrillController::showLight(size_t index) {
         if (auto* r = l->getComponent<MeshRenderer>()) r->material = statusMat[index];
 }
 
-void GrillController::playSfx(const AudioClipPtr& clip) {
-    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
-}
+void GrillController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }
 
 } // namespace ct

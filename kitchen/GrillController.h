@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/render/Render.h"
@@ -37,6 +38,7 @@ protected:
 
 private:
     void showLight(size_t index);
+    static inline ClassStatics s_statics{&resetStatics};
 };
 
 } // namespace ct

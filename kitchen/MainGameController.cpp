@@ -1,10 +1,14 @@
 #include "kitchen/MainGameController.h"
 
 #include "kitchen/CustomerController.h"
+#include "kitchen/PlateController.h"
 #include "kitchen/WaiterLevelLink.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Scene.h"
+#include "platform/scene/SceneList.h"
 #include "platform/store/SettingsStore.h"
+#include "shell/GameKeys.h"
+#include "shell/Money.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -13,6 +17,7 @@ namespace ct {
 
 namespace {
 constexpr Vec3 kCustomerEntry{-5.0f, 0.8f, 0.2f};
+constexpr const char* kCareerMap = "LevelSelection-tavo";
 
 void setText(const Weak<SceneObject>& obj, const std::string& text) {
     if (SceneObject* o = obj.get())
@@ -32,11 +37,11 @@ void MainGameController::resetStatics() {
     globalTrashLoss = 15;
     totalMoneyMade = 0;
     gameIsFinished = false;
-    deliveryQueueItems = 0;
-    deliveryQueueItemsContent.clear();
+    PlateController::resetDeliveryQueue();
     maxSlotState = 0;
-    deliveryQueueIsFull = false;
 }
+
+void MainGameController::addMoney(int amount) { totalMoneyMade = saturatingAdd(totalMoneyMade, amount); }
 
 int MainGameController::customerQuota(int level) {
     if (level <= 1) return 1;
@@ -61,10 +66,8 @@ void MainGameController::onStarted() { startRoutine(allowFirstCustomer()); }
 void MainGameController::Init() {
     scene().mutableTime().targetFrameRate = 50;
 
-    deliveryQueueIsFull = false;
+    PlateController::resetDeliveryQueue();
     maxSlotState = 6;
-    deliveryQueueItems = 0;
-    deliveryQueueItemsContent.clear();
     totalMoneyMade = 0;
     gameIsFinished = false;
 
@@ -77,11 +80,11 @@ void MainGameController::Init() {
 
     availableSeatForCustomers.assign(seatPositions.size(), true);
 
+    GameKeys& keys = GameKeys::of(scene());
     for (size_t i = 0; i < additionalItems.size(); ++i)
-        setShown(additionalItems[i], SettingsStore::of(scene()).getInt(fmt::format("shopItem-{}", i + 1)) == 1);
+        setShown(additionalItems[i], keys.getInt(fmt::format("shopItem-{}", i + 1)) == 1);
 
-    gameMode = SettingsStore::of(scene()).hasKey("gameMode") ? SettingsStore::of(scene()).getString("gameMode")
-                                                             : std::string("FREEPLAY");
+    gameMode = keys.gameMode();
     // A waiter level needs every one of its orders: a career goal must not end its kitchen.
     if (insideWaiterLevel) gameMode = "FREEPLAY";
 
@@ -90,10 +93,19 @@ void MainGameController::Init() {
         requiredBalance = freeplayGoalBallance;
         canUseCandy = true;
     } else if (gameMode == "CAREER") {
-        requiredBalance = SettingsStore::of(scene()).getInt("careerGoalBallance");
-        availableTime = SettingsStore::of(scene()).getInt("careerAvailableTime");
-        canUseCandy = SettingsStore::of(scene()).getInt("canUseCandy") == 1;
+        requiredBalance = keys.getInt("careerGoalBallance");
+        availableTime = keys.getInt("careerAvailableTime");
+        canUseCandy = keys.getInt("canUseCandy") == 1;
+        if (requiredBalance <= 0 || availableTime <= 0) refuseCareerLevel();
     }
+}
+
+void MainGameController::refuseCareerLevel() {
+    // Neither won nor lost: the kitchen stands still until the map is loaded.
+    log().errorf("Career level {} has no goal or no time (goal {}, time {}): back to the career map",
+                 GameKeys::of(scene()).getInt("careerLevelID"), requiredBalance, availableTime);
+    gameIsFinished = true;
+    SceneList::of(scene()).load(kCareerMap);
 }
 
 Routine MainGameController::allowFirstCustomer() {
@@ -102,7 +114,7 @@ Routine MainGameController::allowFirstCustomer() {
 }
 
 void MainGameController::onUpdate() {
-    deliveryQueueIsFull = deliveryQueueItems >= maxSlotState;
+    PlateController::updateDeliveryQueueIsFull();
 
     if (!gameIsFinished) {
         manageClock();
@@ -142,7 +154,7 @@ Routine MainGameController::reactiveCustomerCreation() {
     log().info(std::to_string(counter));
     co_await waitSeconds(delay);
     // Outside a waiter level customers keep coming; inside, the level's orders are the quota.
-    if (!insideWaiterLevel || counter < customerQuota(SettingsStore::of(scene()).getInt("selected")))
+    if (!insideWaiterLevel || counter < customerQuota(GameKeys::of(scene()).getInt("selected")))
         canCreateNewCustomer = true;
 }
 
@@ -150,15 +162,15 @@ void MainGameController::manageClock() {
     double t = time().timeSinceLevelLoad;
     int r = 0;
     if (gameMode == "FREEPLAY") {
-        gameTime = static_cast<int>(t);
-        r = static_cast<int>(std::ceil(t));
+        gameTime = clampToInt(t);
+        r = clampToInt(std::ceil(t));
     } else if (gameMode == "CAREER") {
         // Inside a waiter level the career clock waits for the kitchen to be shown; the
         // stand-alone kitchen has no such gate and runs from the scene's load.
         if (WaiterLevelLink* w = waiterLevel(); w && !w->scn_check) return;
         double left = availableTime - t;
-        gameTime = static_cast<int>(left);
-        r = static_cast<int>(std::ceil(left));
+        gameTime = clampToInt(left);
+        r = clampToInt(std::ceil(left));
         m_clockRunOut = r <= 0;
     } else {
         return;
@@ -177,8 +189,9 @@ void MainGameController::manageGuiTexts() {
 Routine MainGameController::checkGameWinState() {
     if (gameMode == "CAREER" && gameTime >= 1 && totalMoneyMade >= requiredBalance) {
         saveCareerProgress();
-        SettingsStore::of(scene()).setInt("PlayerMoney", SettingsStore::of(scene()).getInt("PlayerMoney") +
-                                                             SettingsStore::of(scene()).getInt("careerPrize"));
+        GameKeys& keys = GameKeys::of(scene());
+        SettingsStore::of(scene()).setInt("PlayerMoney",
+                                          saturatingAdd(keys.getInt("PlayerMoney"), keys.getInt("careerPrize")));
         log().info("Wow, You beat the level! :)");
         gameIsFinished = true;
         setShown(endGamePlane, true);
@@ -186,7 +199,7 @@ Routine MainGameController::checkGameWinState() {
             if (auto* r = s->getComponent<MeshRenderer>(); r && !endGameTextures.empty())
                 r->material.mainTexture = endGameTextures[0];
         playNormalSfx(winSfx);
-        SettingsStore::of(scene()).setFloat(fmt::format("Level-{}", SettingsStore::of(scene()).getInt("careerLevelID")),
+        SettingsStore::of(scene()).setFloat(fmt::format("Level-{}", keys.getInt("careerLevelID")),
                                             static_cast<float>(time().timeSinceLevelLoad));
         setShown(nextButton, true);
     } else if (gameMode == "CAREER" && gameTime <= 0) {
@@ -229,9 +242,9 @@ Routine MainGameController::processGameFinish() {
 }
 
 void MainGameController::saveCareerProgress() {
-    int advance = SettingsStore::of(scene()).getInt("userLevelAdvance");
-    if (advance < SettingsStore::of(scene()).getInt("careerLevelID"))
-        SettingsStore::of(scene()).setInt("userLevelAdvance", advance + 1);
+    GameKeys& keys = GameKeys::of(scene());
+    int advance = keys.getInt("userLevelAdvance");
+    if (advance < keys.getInt("careerLevelID")) SettingsStore::of(scene()).setInt("userLevelAdvance", advance + 1);
 }
 
 void MainGameController::playSfx(const AudioClipPtr& clip) {
@@ -246,7 +259,7 @@ void MainGameController::tutorial() { startRoutine(waitinggg()); }
 
 Routine MainGameController::waitinggg() {
     co_await waitSeconds(0.5);
-    int s = SettingsStore::of(scene()).getInt("t_mode");
+    int s = GameKeys::of(scene()).getInt("t_mode");
     if (s >= 1 && s <= 5) {
         setShown(tutorialpanel, true);
         if (SceneObject* h = hand.get())

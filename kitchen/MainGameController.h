@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -24,14 +25,18 @@ public:
     static inline int requiredBalance = 0;
     static inline bool canUseCandy = false;
     static inline int globalTrashLoss = 15; // never reset by a level's set-up
-    static inline int totalMoneyMade = 0;
+    static inline int totalMoneyMade = 0;   // written only through addMoney (and the level's set-up)
     static inline bool gameIsFinished = false;
     // The serving plate: pieces on it and their ids in the order they landed (dispenser ids).
+    // Written only through PlateController's queue functions.
     static inline int deliveryQueueItems = 0;
     static inline std::vector<int> deliveryQueueItemsContent;
     static inline int maxSlotState = 0; // 6 from the first set-up on
     static inline bool deliveryQueueIsFull = false;
     static void resetStatics();
+    // The one change of the level's money: payments in, candy purchases and trash losses out.
+    // Stops at the int limits.
+    static void addMoney(int amount);
 
     // --- scene-set ---
     int freeplayGoalBallance = 10000;
@@ -95,6 +100,9 @@ protected:
 
 private:
     Routine allowFirstCustomer();
+    // A career level without a goal or a time is not played: back to the career map.
+    void refuseCareerLevel();
+    static inline ClassStatics s_statics{&resetStatics};
     bool m_finishStarted = false;
     bool m_clockRunOut = false; // the career clock has reached 00 : 00
 };

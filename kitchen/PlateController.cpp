@@ -2,11 +2,13 @@
 
 #include "kitchen/CustomerController.h"
 #include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/TrashBinController.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Render.h"
+#include "shell/Money.h"
 
 namespace ct {
 
@@ -19,45 +21,52 @@ void PlateController::onCreated() {
 void PlateController::manageDeliveryDrag() {
     // A finger moving over the plate picks it again every frame; the extra carries do the same
     // work and all end once one of them has put the plate back.
-    if (IngredientsController::dragStartPick(object(), "serverPlate") && !IngredientsController::itemIsInHand)
+    if (KitchenDrag::dragStartPick(object(), "serverPlate") && !IngredientsController::itemIsInHand)
         startRoutine(createDeliveryPackage());
 }
 
 Routine PlateController::createDeliveryPackage() {
-    while (canDeliverOrder && MainGameController::deliveryQueueItems > 0) {
-        if (auto p = IngredientsController::pointerFollowPosition(scene())) transform().setPosition(*p);
-        setAlpha(0.5f);
-        if (!IngredientsController::pointerReleased(Input::of(scene()))) {
-            co_await nextFrame();
-            continue;
-        }
-        auto customers = scene().findAllWithTag("customer");
-        if (customers.empty()) {
+    auto carrying = [] { return canDeliverOrder && MainGameController::deliveryQueueItems > 0; };
+    while (true) {
+        co_await KitchenDrag::carry(object(), carrying, [this] { setAlpha(0.5f); });
+        if (!carrying()) co_return;
+        if (scene().findAllWithTag("customer").empty()) {
             resetPosition();
             co_return;
         }
-        CustomerController* chosen = nullptr;
-        for (SceneObject* c : customers)
-            if (auto* customer = c->getComponent<CustomerController>(); customer && customer->isCloseEnoughToDelivery)
-                chosen = customer;
-        if (!chosen) {
+        CustomerController* chosen =
+            KitchenDrag::lastCloseCustomer(scene(), &CustomerController::isCloseEnoughToDelivery);
+        if (chosen) {
+            // The customer reads the kitchen's own list during the call; right or wrong, the plate
+            // comes back empty.
+            chosen->receiveOrder(MainGameController::deliveryQueueItemsContent);
+            clearDeliveryQueue(scene());
+            resetPosition(true);
+        } else {
             resetPosition();
-            co_await nextFrame();
-            continue;
         }
-        // The customer reads the kitchen's own list during the call; right or wrong, the plate
-        // comes back empty.
-        chosen->receiveOrder(MainGameController::deliveryQueueItemsContent);
-        clearDeliveryQueue(scene());
-        resetPosition(true);
         co_await nextFrame();
     }
 }
 
-void PlateController::clearDeliveryQueue(Scene& scene) {
+void PlateController::addPiece(int factoryID) {
+    MainGameController::deliveryQueueItems = saturatingAdd(MainGameController::deliveryQueueItems, 1);
+    MainGameController::deliveryQueueItemsContent.push_back(factoryID);
+}
+
+void PlateController::resetDeliveryQueue() {
     MainGameController::deliveryQueueItems = 0;
     MainGameController::deliveryQueueIsFull = false;
     MainGameController::deliveryQueueItemsContent.clear();
+}
+
+void PlateController::updateDeliveryQueueIsFull() {
+    MainGameController::deliveryQueueIsFull =
+        MainGameController::deliveryQueueItems >= MainGameController::maxSlotState;
+}
+
+void PlateController::clearDeliveryQueue(Scene& scene) {
+    resetDeliveryQueue();
     for (SceneObject* piece : scene.findAllWithTag("deliveryQueueItem")) scene.destroy(*piece);
 }
 
@@ -67,8 +76,7 @@ void PlateController::resetPosition(bool delivered) {
     // A delivered plate is already empty and must not also be charged as trash.
     if (!delivered && bin && bin->isCloseEnoughToTrashbin) {
         playSfx(trashSfx);
-        MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
-        bin->showMoneyLoss(money3dText, MainGameController::globalTrashLoss);
+        bin->chargeTrashLoss(money3dText);
         clearDeliveryQueue(scene());
     }
     log().info("Back to where we belong");
@@ -87,8 +95,6 @@ void PlateController::setAlpha(float a) {
     if (auto* r = object().getComponent<MeshRenderer>()) r->material.color.a = a;
 }
 
-void PlateController::playSfx(const AudioClipPtr& clip) {
-    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
-}
+void PlateController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }
 
 } // namespace ct

@@ -3,6 +3,7 @@
 // release it goes to the last close customer, in tag-lookup order, or back to its place, emptied
 // at a money loss when the bin is within reach. After every return it rests for 0.25 s.
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -30,8 +31,17 @@ public:
     void playSfx(const AudioClipPtr& clip);
 
     static void resetStatics() { canDeliverOrder = true; }
+
+    // The plate's queue (MainGameController::deliveryQueueItems, deliveryQueueItemsContent and
+    // deliveryQueueIsFull) is written only by these.
+    // A piece of ingredient `factoryID` has landed on top of the stack.
+    static void addPiece(int factoryID);
     // Empties the plate: the queue, its count and full flag, and every piece on it.
     static void clearDeliveryQueue(Scene& scene);
+    // The queue as a new level starts: empty, not full (there are no pieces yet).
+    static void resetDeliveryQueue();
+    // Brings the full flag up to date with the count and the level's slot number.
+    static void updateDeliveryQueueIsFull();
 
 protected:
     void onCreated() override;
@@ -41,6 +51,7 @@ private:
     Routine createDeliveryPackage();
     Routine reactivate();
     void setAlpha(float a);
+    static inline ClassStatics s_statics{&resetStatics};
 };
 
 } // namespace ct

@@ -2,13 +2,13 @@
 
 #include "kitchen/GrillController.h"
 #include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
+#include "kitchen/PlateController.h"
 #include "kitchen/TrashBinController.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
-
-#include <limits>
 
 namespace ct {
 
@@ -16,17 +16,7 @@ namespace {
 
 // Ready and raw pieces must land strictly inside this radius; cooked and burned ones may land on it.
 constexpr float kDropRadius = 1.0f;
-constexpr Color kInReach{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kOutOfReach{1, 1, 1, 1};
-
-void setColor(SceneObject* obj, Color c) {
-    if (!obj) return;
-    if (auto* r = obj->getComponent<MeshRenderer>()) r->material.color = c;
-}
-
-float distanceTo(const SceneObject* obj, const Transform& piece) {
-    return obj ? Vec3::distance(obj->transform().position(), piece.position()) : std::numeric_limits<float>::infinity();
-}
+constexpr Color kOutOfReach = KitchenDrag::kIdle;
 
 GrillController* grillOf(const Weak<SceneObject>& grill) {
     SceneObject* g = grill.get();
@@ -70,7 +60,7 @@ void ProductMover::onUpdate() {
     const Input& in = Input::of(scene());
     if (in.getMouseButton(0) && canGetDragged) followInputPosition();
 
-    if (IngredientsController::pointerReleased(in) && !isFinished) {
+    if (KitchenDrag::pointerReleased(in) && !isFinished) {
         canGetDragged = false;
         if (needsProcess) checkCorrectPlacementOnProcessor();
         else checkCorrectPlacement();
@@ -87,18 +77,13 @@ void ProductMover::onUpdate() {
     if (!processFlag || (isProcessed && is(target, serverPlate))) changeTargetsColor(target.get());
 }
 
-void ProductMover::followInputPosition() {
-    if (auto p = IngredientsController::pointerFollowPosition(scene())) transform().setPosition(*p);
-}
+void ProductMover::followInputPosition() { KitchenDrag::followPointer(object()); }
 
-void ProductMover::changeTargetsColor(SceneObject* to) {
-    if (!IngredientsController::itemIsInHand || !to) return;
-    setColor(to, distanceTo(to, transform()) < minDeliveryDistance ? kInReach : kOutOfReach);
-}
+void ProductMover::changeTargetsColor(SceneObject* to) { KitchenDrag::tintTarget(to, object(), minDeliveryDistance); }
 
 void ProductMover::checkCorrectPlacement() {
     SceneObject* plate = serverPlate.get();
-    if (plate && distanceTo(plate, transform()) < kDropRadius) landOnPlate(*plate);
+    if (plate && KitchenDrag::distanceTo(plate, object()) < kDropRadius) landOnPlate(*plate);
     else scene().destroy(object());
     isFinished = true;
 }
@@ -107,9 +92,8 @@ void ProductMover::landOnPlate(SceneObject& plate) {
     int n = MainGameController::deliveryQueueItems;
     attachTo(plate);
     transform().setPosition(stackPosition(plate.transform().position(), n));
-    MainGameController::deliveryQueueItems += 1;
-    MainGameController::deliveryQueueItemsContent.push_back(factoryID);
-    setColor(&plate, kOutOfReach);
+    PlateController::addPiece(factoryID);
+    KitchenDrag::setColor(&plate, kOutOfReach);
     startTutorialStep(scene());
     setEnabled(false);
 }
@@ -117,21 +101,10 @@ void ProductMover::landOnPlate(SceneObject& plate) {
 void ProductMover::checkCorrectPlacementOnProcessor() {
     SceneObject* g = grill.get();
     GrillController* machine = grillOf(grill);
-    if (!machine || !machine->isEmpty) {
-        // One piece at a time: a second raw piece is lost.
-        scene().destroy(object());
-        setColor(g, kOutOfReach);
-        return;
-    }
-    if (distanceTo(g, transform()) < kDropRadius) {
-        attachTo(*g);
-        transform().setPosition(grillPosition(g->transform().position()));
-        setColor(g, kOutOfReach);
-        startRoutine(processRawIngredient());
-    } else {
-        scene().destroy(object());
-    }
-    isFinished = true;
+    if (!KitchenDrag::dropInto(object(), g, machine && machine->isEmpty, kDropRadius, isFinished)) return;
+    attachTo(*g);
+    transform().setPosition(grillPosition(g->transform().position()));
+    startRoutine(processRawIngredient());
 }
 
 void ProductMover::setLook(size_t index) {
@@ -199,72 +172,66 @@ void ProductMover::backOnGrill() {
 }
 
 void ProductMover::manageSecondDrag() {
-    if (!IngredientsController::dragStartPick(object(), "ingredient")) return;
-    IngredientsController::itemIsInHand = true;
-    target = serverPlate;
-    startRoutine(followInputTimeIndependent());
+    pickUpFor("ingredient", serverPlate, &ProductMover::followInputTimeIndependent);
+}
+
+void ProductMover::pickUpFor(std::string_view tag, const Weak<SceneObject>& to, Routine (ProductMover::*carry)()) {
+    if (!KitchenDrag::pickUp(object(), tag)) return;
+    target = to;
+    startRoutine((this->*carry)());
 }
 
 Routine ProductMover::followInputTimeIndependent() {
     // The second condition keeps the carry alive through the release frame, in which the
     // dispensers have already cleared itemIsInHand.
-    while (IngredientsController::itemIsInHand || is(target, serverPlate)) {
-        followInputPosition();
-        if (IngredientsController::pointerReleased(Input::of(scene()))) {
-            SceneObject* plate = target.get();
-            if (plate && distanceTo(plate, transform()) <= kDropRadius) {
-                log().infof("Landed on Plate in: {}", static_cast<float>(time().time));
-                if (auto* machine = grillOf(grill)) {
-                    machine->isEmpty = true;
-                    machine->isWarm = false;
-                    machine->isOn = false;
-                }
-                object().setTag("deliveryQueueItem");
-                if (auto* collider = object().getComponent<Collider>()) collider->setEnabled(false);
-                landOnPlate(*plate);
-                co_return;
-            }
-            // Still cooked; the keep-warm clock goes on. The carry ends here, so that a pick in
-            // the very next frame starts the only one.
-            backOnGrill();
-            co_return;
-        }
-        co_await nextFrame();
+    auto carrying = [this] { return IngredientsController::itemIsInHand || is(target, serverPlate); };
+    co_await KitchenDrag::carry(object(), carrying);
+    if (!carrying()) co_return;
+    SceneObject* plate = target.get();
+    if (plate && KitchenDrag::distanceTo(plate, object()) <= kDropRadius) {
+        log().infof("Landed on Plate in: {}", static_cast<float>(time().time));
+        freeGrill();
+        object().setTag("deliveryQueueItem");
+        if (auto* collider = object().getComponent<Collider>()) collider->setEnabled(false);
+        landOnPlate(*plate);
+        co_return;
     }
+    // Still cooked; the keep-warm clock goes on. The carry ends here, so that a pick in the very
+    // next frame starts the only one.
+    backOnGrill();
 }
 
-void ProductMover::manageDiscard() {
-    if (!IngredientsController::dragStartPick(object(), "overburnedIngredient")) return;
-    IngredientsController::itemIsInHand = true;
-    target = trashBin;
-    startRoutine(discardIngredient());
-}
+void ProductMover::manageDiscard() { pickUpFor("overburnedIngredient", trashBin, &ProductMover::discardIngredient); }
 
 Routine ProductMover::discardIngredient() {
-    while (IngredientsController::itemIsInHand || is(target, trashBin)) {
-        followInputPosition();
+    auto carrying = [this] { return IngredientsController::itemIsInHand || is(target, trashBin); };
+    auto binController = [this]() -> TrashBinController* {
         SceneObject* bin = target.get();
-        float d = distanceTo(bin, transform());
-        auto* binController = bin ? bin->getComponent<TrashBinController>() : nullptr;
-        if (binController) binController->updateDoorState(d <= kDropRadius);
-        if (IngredientsController::pointerReleased(Input::of(scene()))) {
-            if (binController && d <= kDropRadius) {
-                binController->playSfx(binController->deleteSfx);
-                MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
-                binController->showMoneyLoss(money3dText, MainGameController::globalTrashLoss);
-                if (auto* machine = grillOf(grill)) {
-                    machine->isEmpty = true;
-                    machine->isWarm = false;
-                    machine->isOn = false;
-                    machine->isOverburned = false;
-                }
-                scene().destroy(object());
-                co_return;
-            }
-            backOnGrill(); // still burned, and the grill stays blocked
-            co_return;
-        }
-        co_await nextFrame();
+        return bin ? bin->getComponent<TrashBinController>() : nullptr;
+    };
+    // The lid is open while the piece is within reach.
+    co_await KitchenDrag::carry(object(), carrying, [this, binController] {
+        if (TrashBinController* b = binController())
+            b->updateDoorState(KitchenDrag::distanceTo(target.get(), object()) <= kDropRadius);
+    });
+    if (!carrying()) co_return;
+    TrashBinController* bin = binController();
+    if (bin && KitchenDrag::distanceTo(target.get(), object()) <= kDropRadius) {
+        bin->playSfx(bin->deleteSfx);
+        bin->chargeTrashLoss(money3dText);
+        freeGrill();
+        if (auto* machine = grillOf(grill)) machine->isOverburned = false;
+        scene().destroy(object());
+        co_return;
+    }
+    backOnGrill(); // still burned, and the grill stays blocked
+}
+
+void ProductMover::freeGrill() {
+    if (auto* machine = grillOf(grill)) {
+        machine->isEmpty = true;
+        machine->isWarm = false;
+        machine->isOn = false;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/render/Render.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ct {
@@ -53,6 +54,10 @@ private:
     void attachTo(SceneObject& parent);
     void landOnPlate(SceneObject& plate);
     void backOnGrill();
+    // The piece has left the grill for good: the grill is empty, cold and off.
+    void freeGrill();
+    // A drag on the waiting piece picks it up again, for `to`, carried by the routine `carry`.
+    void pickUpFor(std::string_view tag, const Weak<SceneObject>& to, Routine (ProductMover::*carry)());
     void setLook(size_t index);
 
     Vec3 m_size = Vec3::one(); // world lengths of the piece's own axes, taken at its start

@@ -3,12 +3,11 @@
 #include "kitchen/CoffeeMakerController.h"
 #include "kitchen/CustomerController.h"
 #include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/SideRequestsController.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
-
-#include <limits>
 
 namespace ct {
 
@@ -17,17 +16,7 @@ namespace {
 constexpr float kMachineDropRadius = 1.0f;
 constexpr double kHandOverDelay = 0.05; // the handed item stays in view this long
 constexpr float kShrinkInMachine = 1.5f;
-constexpr Color kInReach{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kIdle{1, 1, 1, 1};
-
-void setColor(SceneObject* obj, Color c) {
-    if (!obj) return;
-    if (auto* r = obj->getComponent<MeshRenderer>()) r->material.color = c;
-}
-
-float distanceTo(const SceneObject* obj, const Transform& item) {
-    return obj ? Vec3::distance(obj->transform().position(), item.position()) : std::numeric_limits<float>::infinity();
-}
+constexpr Color kIdle = KitchenDrag::kIdle;
 
 CoffeeMakerController* machineOf(const Weak<SceneObject>& machine) {
     SceneObject* m = machine.get();
@@ -37,10 +26,7 @@ CoffeeMakerController* machineOf(const Weak<SceneObject>& machine) {
 } // namespace
 
 CustomerController* SideRequestMover::lastCloseCustomer(Scene& scene) {
-    CustomerController* chosen = nullptr;
-    for (SceneObject* o : scene.findAllWithTag("customer"))
-        if (auto* c = o->getComponent<CustomerController>(); c && c->isCloseEnoughToSideRequest) chosen = c;
-    return chosen;
+    return KitchenDrag::lastCloseCustomer(scene, &CustomerController::isCloseEnoughToSideRequest);
 }
 
 void SideRequestMover::onCreated() {
@@ -55,7 +41,7 @@ void SideRequestMover::onUpdate() {
     const Input& in = Input::of(scene());
     if (in.getMouseButton(0) && canGetDragged) followInputPosition();
 
-    const bool released = IngredientsController::pointerReleased(in);
+    const bool released = KitchenDrag::pointerReleased(in);
     if (released && !needsProcess && !isFinished) {
         canGetDragged = false;
         SideRequestsController::canDeliverSideRequest = false;
@@ -74,13 +60,10 @@ void SideRequestMover::onUpdate() {
     if (target.get() && (!processFlag || isProcessed)) changeTargetsColor(target.get());
 }
 
-void SideRequestMover::followInputPosition() {
-    if (auto p = IngredientsController::pointerFollowPosition(scene())) transform().setPosition(*p);
-}
+void SideRequestMover::followInputPosition() { KitchenDrag::followPointer(object()); }
 
 void SideRequestMover::changeTargetsColor(SceneObject* to) {
-    if (!IngredientsController::itemIsInHand || !to) return;
-    setColor(to, distanceTo(to, transform()) < minDeliveryDistance ? kInReach : kIdle);
+    KitchenDrag::tintTarget(to, object(), minDeliveryDistance);
 }
 
 void SideRequestMover::setMaterial(const Material& material) {
@@ -96,22 +79,11 @@ void SideRequestMover::checkCorrectPlacement() {
 void SideRequestMover::checkCorrectPlacementOnProcessor() {
     SceneObject* m = processorMachine.get();
     CoffeeMakerController* machine = machineOf(processorMachine);
-    if (!machine || !machine->isEmpty) {
-        // One item at a time: a second raw item is lost.
-        scene().destroy(object());
-        setColor(m, kIdle);
-        return;
-    }
-    if (distanceTo(m, transform()) < kMachineDropRadius) {
-        transform().setParent(&m->transform());
-        transform().setPosition(processingPosition(m->transform().position()));
-        setColor(m, kIdle);
-        transform().localScale = transform().localScale / kShrinkInMachine;
-        startRoutine(processRawSideReq());
-    } else {
-        scene().destroy(object());
-    }
-    isFinished = true;
+    if (!KitchenDrag::dropInto(object(), m, machine && machine->isEmpty, kMachineDropRadius, isFinished)) return;
+    transform().setParent(&m->transform());
+    transform().setPosition(processingPosition(m->transform().position()));
+    transform().localScale = transform().localScale / kShrinkInMachine;
+    startRoutine(processRawSideReq());
 }
 
 Routine SideRequestMover::processRawSideReq() {
@@ -137,52 +109,47 @@ Routine SideRequestMover::processRawSideReq() {
 }
 
 void SideRequestMover::manageSecondDrag() {
-    if (!IngredientsController::dragStartPick(object(), "sideRequest")) return;
-    IngredientsController::itemIsInHand = true;
+    if (!KitchenDrag::pickUp(object(), "sideRequest")) return;
     target = nullptr;
     startRoutine(followInputTimeIndependent());
 }
 
 void SideRequestMover::releaseMachine() {
     if (auto* machine = machineOf(processorMachine)) machine->isEmpty = true;
-    setColor(processorMachine.get(), kIdle);
+    KitchenDrag::setColor(processorMachine.get(), kIdle);
     SideRequestsController::canDeliverSideRequest = false;
 }
 
 Routine SideRequestMover::followInputTimeIndependent() {
     // The second condition keeps the carry alive through the release frame, in which the
     // ingredient dispensers have already cleared the in-hand flag.
-    while (IngredientsController::itemIsInHand || !target.get()) {
+    auto carrying = [this] { return IngredientsController::itemIsInHand || !target.get(); };
+    co_await KitchenDrag::carry(object(), carrying, [this] {
         object().setTag("deliverySideRequest");
         SideRequestsController::canDeliverSideRequest = true;
-        followInputPosition();
-        if (!IngredientsController::pointerReleased(Input::of(scene()))) {
-            co_await nextFrame();
-            continue;
-        }
-        if (scene().findAllWithTag("customer").empty()) {
-            releaseMachine();
-            scene().destroy(object());
-            co_return;
-        }
-        if (CustomerController* c = lastCloseCustomer(scene())) {
-            c->receiveSideRequest(sideReqID);
-            releaseMachine();
-            invoke([this] { scene().destroy(object()); }, kHandOverDelay);
-            co_return;
-        }
-        // Nobody close: back into the machine, a little off its first place, to be picked again.
-        object().setTag("sideRequest");
-        SideRequestsController::canDeliverSideRequest = false;
-        target = processorMachine;
-        if (SceneObject* m = processorMachine.get()) {
-            transform().setParent(&m->transform());
-            transform().setPosition(returnPosition(m->transform().position()));
-        }
-        co_await nextFrame();
-        // Ends here even if something is taken in hand this very frame: the item stays put.
+    });
+    if (!carrying()) co_return;
+    if (scene().findAllWithTag("customer").empty()) {
+        releaseMachine();
+        scene().destroy(object());
         co_return;
     }
+    if (CustomerController* c = lastCloseCustomer(scene())) {
+        c->receiveSideRequest(sideReqID);
+        releaseMachine();
+        invoke([this] { scene().destroy(object()); }, kHandOverDelay);
+        co_return;
+    }
+    // Nobody close: back into the machine, a little off its first place, to be picked again.
+    object().setTag("sideRequest");
+    SideRequestsController::canDeliverSideRequest = false;
+    target = processorMachine;
+    if (SceneObject* m = processorMachine.get()) {
+        transform().setParent(&m->transform());
+        transform().setPosition(returnPosition(m->transform().position()));
+    }
+    co_await nextFrame();
+    // Ends here even if something is taken in hand this very frame: the item stays put.
 }
 
 } // namespace ct

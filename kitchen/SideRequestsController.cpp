@@ -1,6 +1,7 @@
 #include "kitchen/SideRequestsController.h"
 
 #include "kitchen/IngredientsController.h"
+#include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/SideRequestMover.h"
 #include "platform/core/Scene.h"
@@ -22,12 +23,13 @@ void SideRequestsController::onCreated() {
 void SideRequestsController::managePlayerDrag() {
     // Unlike the ingredient dispensers, this one neither hides the tutorial panel nor clears the
     // in-hand flag at the release.
-    if (!IngredientsController::dragStartPick(object(), "sideRequest") || IngredientsController::itemIsInHand) return;
+    if (!KitchenDrag::dragStartPick(object(), "sideRequest") || IngredientsController::itemIsInHand) return;
     if (needsProcess) createRawSideRequest();
     else createSideRequest();
 }
 
 SceneObject* SideRequestsController::spawnItem(bool raw) {
+    if (!canCreate || MainGameController::gameIsFinished) return nullptr;
     if (sideReqID < 1 || sideReqID > static_cast<int>(sideRequestsArray.size())) {
         log().errorf("Side-request dispenser \"{}\" has sideReqID {} but {} item templates", name(), sideReqID,
                      sideRequestsArray.size());
@@ -46,36 +48,11 @@ SceneObject* SideRequestsController::spawnItem(bool raw) {
         // A ready item cannot be picked again.
         if (auto* collider = item->getComponent<Collider>()) collider->setEnabled(false);
     }
-    if (auto* mover = item->getComponent<SideRequestMover>()) {
-        mover->sideReqID = sideReqID;
-        mover->needsProcess = raw;
-    } else {
-        log().errorf("Side-item template \"{}\" has no SideRequestMover", templ);
-    }
-    playSfx(itemPick);
-    canCreate = false;
-    IngredientsController::itemIsInHand = true;
-    startRoutine(reactivate());
+    KitchenDrag::passOn(*item, templ, &SideRequestMover::sideReqID, sideReqID, raw);
+    KitchenDrag::handOut(*this, canCreate, delayTime, itemPick);
     return item;
 }
 
-void SideRequestsController::createSideRequest() {
-    if (!canCreate || MainGameController::gameIsFinished) return;
-    spawnItem(false);
-}
-
-void SideRequestsController::createRawSideRequest() {
-    if (!canCreate || MainGameController::gameIsFinished) return;
-    spawnItem(true);
-}
-
-Routine SideRequestsController::reactivate() {
-    co_await waitSeconds(delayTime);
-    canCreate = true;
-}
-
-void SideRequestsController::playSfx(const AudioClipPtr& clip) {
-    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
-}
+void SideRequestsController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }
 
 } // namespace ct

@@ -3,6 +3,7 @@
 // Ready items go straight to a customer; raw ones must first be processed in the coffee maker.
 // Owns the class-wide flag that tells customers a side item is out for delivery.
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/render/Render.h"
 
@@ -28,8 +29,9 @@ public:
 
     // The per-frame pick test; makes an item when the pick hits this dispenser with nothing in hand.
     void managePlayerDrag();
-    void createSideRequest();
-    void createRawSideRequest();
+    // Each makes an item unless cooling down or the level has finished.
+    void createSideRequest() { spawnItem(false); }
+    void createRawSideRequest() { spawnItem(true); }
     // Gives the clip to the dispenser's audio source; starts it only if the source is silent.
     void playSfx(const AudioClipPtr& clip);
 
@@ -38,8 +40,8 @@ protected:
     void onUpdate() override { managePlayerDrag(); }
 
 private:
-    Routine reactivate();
     SceneObject* spawnItem(bool raw);
+    static inline ClassStatics s_statics{&resetStatics};
 };
 
 } // namespace ct

@@ -1,8 +1,11 @@
 #include "kitchen/TrashBinController.h"
 
+#include "kitchen/KitchenDrag.h"
+#include "kitchen/MainGameController.h"
 #include "kitchen/PlateController.h"
 #include "kitchen/TextMeshController.h"
 #include "platform/core/Scene.h"
+#include "shell/Money.h"
 
 namespace ct {
 
@@ -27,8 +30,12 @@ void TrashBinController::updateDoorState(bool open) {
     if (auto* r = object().getComponent<MeshRenderer>()) r->material.mainTexture = state[i];
 }
 
-void TrashBinController::playSfx(const AudioClipPtr& clip) {
-    if (auto* source = object().getComponent<AudioSource>()) source->playIfSilent(clip);
+void TrashBinController::playSfx(const AudioClipPtr& clip) { KitchenDrag::playSfx(object(), clip); }
+
+void TrashBinController::chargeTrashLoss(const std::string& moneyTextTemplate) {
+    const int loss = MainGameController::globalTrashLoss;
+    MainGameController::addMoney(saturatingMul(-1, loss));
+    showMoneyLoss(moneyTextTemplate, loss);
 }
 
 void TrashBinController::showMoneyLoss(const std::string& moneyTextTemplate, int loss) {

@@ -25,6 +25,9 @@ public:
     void playSfx(const AudioClipPtr& clip);
     // Floats "- $<loss>" just in front of the bin, from the money text template given.
     void showMoneyLoss(const std::string& moneyTextTemplate, int loss);
+    // The one trash charge: MainGameController::globalTrashLoss off the level's money, shown at
+    // the bin from the money text template given. The caller plays its own sound.
+    void chargeTrashLoss(const std::string& moneyTextTemplate);
 
     static constexpr float kPlateReach = 2.0f;
 

@@ -3,6 +3,7 @@
 #include "ads/AdControllerSetup.h"
 #include "platform/core/Scene.h"
 #include "scenes/ShellObjects.h"
+#include "scenes/WaiterScreens.h"
 #include "shell/UserDataManager.h"
 
 namespace ct {
@@ -12,6 +13,7 @@ void buildBootScene(Scene& scene) {
     data.addComponent<UserDataManager>();
     buildShellObjects(scene);
     addAdController(scene);
+    buildSplash(scene);
 }
 
 } // namespace ct

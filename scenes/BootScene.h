@@ -1,6 +1,7 @@
 #pragma once
 namespace ct {
 class Scene;
-// The first scene of the build list: it holds the app-wide singletons.
+// The first scene of the build list: the app-wide singletons, then the splash, which fades to the
+// main menu.
 void buildBootScene(Scene& scene);
 } // namespace ct

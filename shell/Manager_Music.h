@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -16,6 +17,7 @@ class Manager_Music final : public Component {
 public:
     static inline Weak<Manager_Music> instance;
     static void resetStatics() { instance.reset(); }
+    static inline ClassStatics s_statics{&resetStatics};
 
     std::vector<AudioClipPtr> songs; // [0] background song, [1] stopwatch sound
     int currentSong = 0;

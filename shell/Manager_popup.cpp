@@ -56,7 +56,7 @@ void Manager_popup::RatingNeverPressed() {
 
 void Manager_popup::openStorePage() {
     Application& app = Application::of(scene());
-    app.openURL("market://details?id=" + std::string(app.identifier()));
+    app.openURL(app.storePage());
 }
 
 void Manager_popup::setButtons(const Layout& l) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/ui/Ui.h"
@@ -12,6 +13,7 @@ namespace ct {
 class Manager_popup final : public Component {
 public:
     static void resetStatics() { instance.reset(); }
+    static inline ClassStatics s_statics{&resetStatics};
 
     Weak<SceneObject> popUpCanvas;
     Weak<ui::Text> popUpHeadingText;

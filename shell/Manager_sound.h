@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -14,6 +15,7 @@ class Manager_sound final : public Component {
 public:
     static inline Weak<Manager_sound> instance;
     static void resetStatics() { instance.reset(); }
+    static inline ClassStatics s_statics{&resetStatics};
 
     AudioClipPtr ButtonSound;
     std::vector<AudioClipPtr> FootSteps;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/ClassStatics.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -22,6 +23,7 @@ protected:
 
 private:
     bool m_live = false;
+    static inline ClassStatics s_statics{&resetStatics};
 };
 
 } // namespace ct

@@ -27,6 +27,9 @@ public:
     static Application& of(Scene& scene) { return scene.service<Application>(); }
 
     std::string_view identifier() const { return kPackageIdentifier; }
+    // This game's page in the store app ("market://details?id=" + identifier); openURL turns it
+    // into the store's web page where there is no store app.
+    std::string storePage() const { return "market://details?id=" + std::string(identifier()); }
     // "Linux", "Android", "Windows", "Mac OS X", ...: the system the build runs on.
     std::string platformName() const;
     // Logs "Opening link: URL" and hands it to the system's browser or store app. Only http,

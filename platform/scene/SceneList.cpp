@@ -19,12 +19,25 @@ int SceneList::indexOf(std::string_view name) const {
     return -1;
 }
 
+bool SceneList::isBuilt(std::string_view name) const {
+    int index = indexOf(name);
+    return index >= 0 && m_entries[static_cast<size_t>(index)].builder != nullptr;
+}
+
+bool SceneList::refuseUnbuilt(int index) const {
+    const Entry& e = m_entries[static_cast<size_t>(index)];
+    if (e.builder) return false;
+    m_scene.log().errorf("Scene \"{}\" is not built yet", e.name);
+    return true;
+}
+
 bool SceneList::load(std::string_view name) {
     int index = indexOf(name);
     if (index < 0) {
         m_scene.log().errorf("Scene \"{}\" is not in the build list", name);
         return false;
     }
+    if (refuseUnbuilt(index)) return false;
     m_pending = index;
     return true;
 }
@@ -34,6 +47,7 @@ bool SceneList::load(int index) {
         m_scene.log().errorf("Scene index {} is not in the build list ({} scenes)", index, count());
         return false;
     }
+    if (refuseUnbuilt(index)) return false;
     m_pending = index;
     return true;
 }
@@ -60,6 +74,7 @@ bool SceneList::loadNow(std::string_view name) {
         m_scene.log().errorf("Scene \"{}\" is not in the build list", name);
         return false;
     }
+    if (refuseUnbuilt(index)) return false;
     replaceActive(index);
     return true;
 }
@@ -78,7 +93,7 @@ void SceneList::replaceActive(int index) {
     m_activeIndex = index;
     m_activeName = m_entries[static_cast<size_t>(index)].name;
     m_scene.beginBatch();
-    if (m_entries[static_cast<size_t>(index)].builder) m_entries[static_cast<size_t>(index)].builder(m_scene);
+    m_entries[static_cast<size_t>(index)].builder(m_scene);
     m_scene.endBatch();
     m_scene.afterSceneLoaded(m_activeName);
     for (auto& op : waiting) op->markDone();

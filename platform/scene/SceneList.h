@@ -24,12 +24,17 @@ public:
     static SceneList& of(Scene& scene) { return scene.service<SceneList>(); }
 
     void add(std::string name, Builder builder);
+    // Holds a name and its index for a scene that has no builder yet: every load of it is refused
+    // with "Scene \"NAME\" is not built yet" and changes nothing. A later add() of the name gives
+    // it its builder at the same index.
+    void reserve(std::string name) { add(std::move(name), nullptr); }
+    bool isBuilt(std::string_view name) const;
     int count() const { return static_cast<int>(m_entries.size()); }
     const std::string& nameAt(int index) const { return m_entries.at(static_cast<size_t>(index)).name; }
     int indexOf(std::string_view name) const; // -1 when not in the list
     bool contains(std::string_view name) const { return indexOf(name) >= 0; }
 
-    // Requests; false (and a log line) when the scene is not in the build list.
+    // Requests; false (and a log line) when the scene is not in the build list or not built yet.
     bool load(std::string_view name);
     bool load(int index);
     std::shared_ptr<AsyncOperation> loadInBackground(std::string_view name);
@@ -50,6 +55,7 @@ private:
         Builder builder;
     };
     void replaceActive(int index);
+    bool refuseUnbuilt(int index) const; // logs and answers true for a reserved entry
 
     Scene& m_scene;
     std::vector<Entry> m_entries;

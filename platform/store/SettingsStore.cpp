@@ -366,7 +366,12 @@ struct SettingsStore::Database {
             if (number >= INT_MIN && number <= INT_MAX) value = static_cast<int>(number);
             else why = fmt::format("int {} is out of range", number);
         } else if (type == 1 && storage == SQLITE_FLOAT) {
-            value = static_cast<float>(sqlite3_column_double(row, 2));
+            // A REAL beyond the float range (1e300) would be undefined to convert: it reads as
+            // the infinity of its sign.
+            const double d = sqlite3_column_double(row, 2);
+            constexpr float kInf = std::numeric_limits<float>::infinity();
+            if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max()) value = d > 0 ? kInf : -kInf;
+            else value = static_cast<float>(d);
         } else if (type == 1 && storage == SQLITE_NULL) {
             value = std::numeric_limits<float>::quiet_NaN();
         } else if (type == 2 && storage == SQLITE_TEXT) {

@@ -6,6 +6,7 @@
 #include "platform/ads/AdScreen.h"
 #include "platform/ads/AdsConfig.h"
 #include "platform/app/App.h"
+#include "shell/Deployment.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -377,50 +378,28 @@ TEST_F(AdControllerTest, ReloadsAfterFailuresBackOff) {
               std::vector<std::string>{"Interstitial ad will be requested again in 1 s (Internal error.)"});
 }
 
-TEST_F(AdControllerTest, LinksOpenTheStoreAccountsPages) {
-    struct Row {
-        StoreName store;
-        const char* moreGames;
-        const char* privacy;
-    };
-    const Row rows[] = {
-        {StoreName::Orvando, "https://play.store.example/store/apps/dev?id=6714403958211079163",
-         "https://orvando-games.example/privacypolicy.html"},
-        {StoreName::Tullmark, "https://play.store.example/store/apps/developer?id=Tullmark+Kitchen+Games",
-         "https://cp.countertop.example/privacy_policy.html"},
-        {StoreName::Quenby, "https://play.store.example/store/apps/dev?id=5182039946611722054",
-         "https://cp.countertop.example/privacy_policy.html"},
-        {StoreName::Lorwick, "https://play.store.example/store/apps/dev?id=8840271635590043117",
-         "https://lorwick-studio.example/privacy-policy/"},
-        {StoreName::Hestervale, "https://play.store.example/store/apps/dev?id=7301958824460019286",
-         "https://hestervale.example/privacy-policy"},
-        {StoreName::Mossgrave, "https://play.store.example/store/apps/developer?id=Mossgrave+%26+Sons%3A+Fun+Food",
-         "https://mossgrave.example/privacy-policy"},
-        {StoreName::Wystrand, "https://play.store.example/store/apps/developer?id=Wystrand+Casual",
-         "https://cp.countertop.example/privacy_policy.html"},
-    };
+TEST_F(AdControllerTest, LinksOpenTheStoreAccountsPagesOfTheDeployment) {
     AdController& c = start();
     Application& app = Application::of(ts().scene());
-    std::vector<std::string> moreGames;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(int(row.store));
-        c.StoreName = row.store;
+    const Deployment& d = DeploymentService::of(ts().scene());
+    for (int store = 0; store < 7; ++store) {
+        SCOPED_TRACE(store);
+        c.StoreName = static_cast<StoreName>(store);
         c.MoreGames();
         c.PrivacyPolicy();
         ASSERT_GE(app.openedLinks().size(), 2u);
-        EXPECT_EQ(app.openedLinks()[app.openedLinks().size() - 2], row.moreGames);
-        EXPECT_EQ(app.openedLinks().back(), row.privacy);
-        moreGames.push_back(row.moreGames);
+        EXPECT_EQ(app.openedLinks()[app.openedLinks().size() - 2], d.moreGamesLink(store));
+        EXPECT_EQ(app.openedLinks().back(), d.privacyLink(store));
+        EXPECT_FALSE(d.moreGamesLink(store).empty());
     }
-    std::sort(moreGames.begin(), moreGames.end());
-    EXPECT_EQ(std::unique(moreGames.begin(), moreGames.end()), moreGames.end()) << "every more-games link differs";
     size_t opened = app.openedLinks().size();
     c.StoreName = static_cast<StoreName>(7);
     c.MoreGames();
     c.PrivacyPolicy();
-    EXPECT_EQ(app.openedLinks().size(), opened);
+    EXPECT_EQ(app.openedLinks().size(), opened) << "an account outside the table opens nothing";
     c.RateUs();
-    EXPECT_EQ(app.openedLinks().back(), "market://details?id=org.countertop.game");
+    EXPECT_EQ(app.openedLinks().back(), d.storeWebHost + "/store/apps/details?id=org.countertop.game")
+        << "the store's page, on a platform without a store app";
 }
 
 } // namespace

@@ -49,10 +49,11 @@ TEST(CommandLineTest, BadInputGetsAClearErrorAndAFailingStatus) {
     TempDir dir;
     std::ofstream(dir / "bad.play") << "frames 2\nexpect shown @NoSuchThing\n";
     std::ofstream(dir / "typo.play") << "# a comment\nfrobnicate 3\n";
+    std::ofstream(dir / "deployment.json") << R"({"storeWebHost": "ftp://store.example"})";
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* message;
+        std::string message;
     };
     const std::string d = dir.path().string();
     const Case cases[] = {
@@ -67,6 +68,9 @@ TEST(CommandLineTest, BadInputGetsAClearErrorAndAFailingStatus) {
          "typo.play:2: unknown command \"frobnicate\""},
         {{"--headless", "--data-dir", d, "--script", d + "/missing.play"}, 1, "cannot read play script"},
         {{"--headless", "--screenshot", d + "/x.png"}, 1, "--screenshot needs a window"},
+        {{"--headless", "--data-dir", d, "--deployment", d + "/deployment.json"}, 1, "--deployment " + d},
+        {{"--headless", "--data-dir", d, "--deployment", d + "/none.json"}, 1, "none.json"},
+        {{"--deployment", ""}, 2, "--deployment needs a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

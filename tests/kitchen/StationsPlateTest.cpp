@@ -1,4 +1,5 @@
 // The serving plate and the trash bin: carrying, delivering, returning and trashing.
+#include "kitchen/KitchenDrag.h"
 #include "tests/kitchen/StationsFixture.h"
 
 namespace ct::test {
@@ -167,7 +168,7 @@ TEST_F(PlateTest, TheCarriedPlateIsHalfTransparentAndRestsAQuarterSecondAfterEac
     ts().move(pixel(2, 2));
     step();
     EXPECT_FLOAT_EQ(plateColor().a, 0.5f);
-    expectNear(plate().transform().position(), {2, 2, IngredientsController::kDragDepth});
+    expectNear(plate().transform().position(), {2, 2, KitchenDrag::kDragDepth});
     ts().release();
     step(2);
     EXPECT_FLOAT_EQ(plateColor().a, 1.0f);
@@ -189,7 +190,7 @@ TEST_F(PlateTest, TheCarriedPlateIsHalfTransparentAndRestsAQuarterSecondAfterEac
     step();
     ts().move(pixel(2, 2));
     step();
-    expectNear(plate().transform().position(), {2, 2, IngredientsController::kDragDepth});
+    expectNear(plate().transform().position(), {2, 2, KitchenDrag::kDragDepth});
     ts().release();
     step(2);
 }

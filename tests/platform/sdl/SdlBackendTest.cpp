@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -335,7 +336,12 @@ TEST_F(SdlBackendTest, SliderDragThroughSdlEventsChangesItsValue) {
 TEST_F(SdlBackendTest, WindowStateIsRememberedAndFocusPausesTheApp) {
     EXPECT_FALSE(SettingsStore::of(scene).hasKey("window.width")) << "the opening size is not a change";
     backend.resize(1024, 600);
-    for (int i = 0; i < 50 && scene.screen().width != 1024; ++i) frame();
+    // The X server answers in its own time: wait for the new size by the clock, not a frame count.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scene.screen().width != 1024 && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        SDL_Delay(2);
+    }
     EXPECT_EQ(scene.screen().width, 1024);
     EXPECT_EQ(scene.screen().height, 600);
     EXPECT_FLOAT_EQ(canvas()->scaleFactor(), 0.8f) << "fits the width: 1024 / 1280";
