@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/PlayScript.h"
+#include "app/RunStats.h"
 #include "app/ScriptHooks.h"
 #include "app/StoreNotice.h"
 #include "platform/ads/AdsConfig.h"
@@ -115,6 +116,7 @@ Result<std::unique_ptr<Backend>> openHost(Scene& scene, const RunPlan& plan) {
     }
     if (o.fullscreen) config.fullscreen = true;
     auto window = std::make_unique<WindowBackend>(scene);
+    window->setFrameRateCap(o.fps);
     if (auto opened = window->open(config); !opened) return Error{"cannot open the window: " + opened.error().message};
     if (auto audio = window->openAudio(); !audio) scene.log().error("Sound is off: " + audio.error().message);
     else if (!window->audioDevice()->fallbackReason().empty())
@@ -169,8 +171,11 @@ int shutdown(Scene& scene, std::unique_ptr<Backend>& host, SettingsStore& store,
             status = 1;
         }
     }
+    // Taken before the host closes, so the window's memory counts and its closing does not.
+    std::string stats = o.stats ? statsLine(host->frameStats(), currentProcessFigures()) : std::string();
     host.reset();
     scene.notifyApplicationQuit();
+    if (o.stats) std::printf("%s\n", stats.c_str());
     if (o.dumpStore) std::printf("%s\n", store.toJson().c_str());
     std::fflush(stdout);
     return status;

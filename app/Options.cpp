@@ -11,7 +11,9 @@ const char* usageText() {
     return "usage: countertop [--headless] [--scene NAME] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                  [--data-dir DIR] [--script FILE] [--autoplay] [--screenshot FILE]\n"
            "                  [--dump-store] [--no-ads] [--ads-offline] [--deployment FILE]\n"
-           "                  [--window WxH] [--fullscreen]\n";
+           "                  [--window WxH] [--fullscreen] [--fps N] [--stats]\n"
+           "  --fps N   frames per second the window sleeps to (0: uncapped; default: the scene's)\n"
+           "  --stats   print one line of frame, CPU, start-up and memory figures at exit\n";
 }
 
 Result<Options> parseOptions(const std::vector<std::string>& args) {
@@ -34,6 +36,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         else if (a == "--no-ads") o.noAds = true;
         else if (a == "--ads-offline") o.adsOffline = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--stats") o.stats = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") {
             if (!value(o.scene)) return Error{error};
@@ -67,6 +70,11 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             auto s = parseUnsigned(v);
             if (!s) return Error{fmt::format("--seed needs a whole number from 0 to {}, not \"{}\"", UINT64_MAX, v)};
             o.seed = *s;
+        } else if (a == "--fps") {
+            if (!value(v)) return Error{error};
+            auto n = parseWhole(v, 0, kMaxFps);
+            if (!n) return Error{fmt::format("--fps needs a whole number from 0 to {}, not \"{}\"", kMaxFps, v)};
+            o.fps = static_cast<int>(*n);
         } else if (a == "--window") {
             if (!value(v)) return Error{error};
             std::string_view text = v;

@@ -119,6 +119,7 @@ struct SdlBackend::Impl {
     std::map<SDL_FingerID, int> fingers;
     uint64_t lastFrame = 0;
     uint64_t lastReturn = 0;
+    std::optional<int> frameRateCap;
     uint64_t netCheckedAt = 0;
     NetworkReachability net = NetworkReachability::ReachableViaLocalAreaNetwork;
 
@@ -452,17 +453,21 @@ void SdlBackend::renderBaseline() {
     m->renderer->renderBaseline(m->scene->screen().width, m->scene->screen().height);
 }
 
-void SdlBackend::present() {
-    if (!m->window) return;
+bool SdlBackend::present() {
+    if (!m->window) return false;
     // A frame the renderer skipped (the same picture) leaves the window showing the last one.
-    if (m->swapDue) SDL_GL_SwapWindow(m->window);
+    bool swapped = m->swapDue;
+    if (swapped) SDL_GL_SwapWindow(m->window);
     m->swapDue = false;
     Input::of(*m->scene).beginFrame();
+    return swapped;
 }
+
+void SdlBackend::setFrameRateCap(std::optional<int> fps) { m->frameRateCap = fps; }
 
 float SdlBackend::pace() {
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    int fps = m->scene ? m->scene->time().targetFrameRate : 0;
+    int fps = m->frameRateCap ? *m->frameRateCap : m->scene ? m->scene->time().targetFrameRate : 0;
     uint64_t now = SDL_GetPerformanceCounter();
     if (fps > 0) {
         auto period = static_cast<uint64_t>(freq / fps);

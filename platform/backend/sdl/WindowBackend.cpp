@@ -21,10 +21,12 @@ Result<> WindowBackend::openAudio() {
 
 void WindowBackend::frame() {
     Scene& scene = m_input.scene();
+    auto begun = FrameStats::Clock::now();
     if (!m_window.pollEvents()) scene.requestQuit();
     scene.step(m_dt);
     m_window.render();
-    m_window.present();
+    bool shown = m_window.present();
+    m_stats.add(begun, FrameStats::Clock::now(), shown);
     m_dt = m_window.pace();
 }
 
