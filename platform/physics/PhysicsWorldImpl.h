@@ -137,6 +137,20 @@ struct PhysicsWorld::Impl {
     std::vector<Pair2D> pairs2D; // sorted
 
     uint64_t poseWrites = 0;
+    uint64_t removals = 0;
+
+    // This frame's picks from the main viewpoint, one per screen point asked about: every picker
+    // that asks about the same point in the same frame gets the same hit from one ray. An entry
+    // holds while no collider moved, changed, came or went since it was cast.
+    struct Pick {
+        uint64_t frame;
+        uint64_t poseWrites, removals;
+        Vec2 point;
+        Ray ray;
+        std::optional<RaycastHit> hit;
+    };
+    std::vector<Pick> picks;
+    uint64_t pickRays = 0;
 
 private:
     void writePose(PhysicsBody& b);
