@@ -294,6 +294,7 @@ struct GlRenderer::Impl {
         }
         glDeleteBuffers(1, &meshInstances);
         glDeleteBuffers(1, &quadInstances);
+        freeStill();
         glDeleteBuffers(1, &quadVbo);
         glDeleteVertexArrays(1, &quadVao);
         freeTargets();
@@ -407,7 +408,31 @@ struct GlRenderer::Impl {
     Frame collect(Scene& scene);
     uint64_t signature(const Frame& f, int w, int h) const;
     void draw(Scene& scene, const Frame& f, int w, int h);
-    void drawCamera(Scene& scene, Camera& cam, const Frame& f, std::vector<DrawItem> transparent);
+    // Draws what the camera sees of `opaque` and `transparent`; `clear` false leaves the target's
+    // colour and depth as they are (the still layer was copied in).
+    void drawCamera(Camera& cam, const Frame& f, const std::vector<DrawItem>& opaque,
+                    std::vector<DrawItem> transparent, bool clear);
+    bool drawWithStillLayer(const Frame& f, int w, int h);
+    void freeStill();
+
+    // The still layer: opaque meshes that have not changed for a while, drawn once into a buffer
+    // of their own (colour and depth) while the camera, the light and the size stay; each frame
+    // copies it in and draws only the rest over it. Only with one camera and no multisampling (a
+    // software GL, where every shaded pixel costs): the picture is the same as drawing it all.
+    struct Still {
+        uint64_t sig = 0;
+        int unchangedFrames = 0;
+        bool inLayer = false;
+        uint64_t seen = 0;
+    };
+    std::unordered_map<const MeshRenderer*, Still> still;
+    uint64_t stillKey = 0;        // camera, light and size the layer was drawn for
+    bool stillValid = false;
+    uint64_t stillBuiltAt = 0;    // frame
+    GLuint stillFbo = 0, stillColor = 0, stillDepth = 0;
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    int stillW = 0, stillH = 0;
+    bool stillOff = false;        // the driver refused the buffers
     void drawQuads(const std::vector<DrawQuad>& quads, int w, int h);
     void present(int w, int h);
 };
@@ -500,8 +525,10 @@ Result<> GlRenderer::init(int samples) {
     return {};
 }
 
-void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vector<DrawItem> transparent) {
-    if (cam.clearColor) {
+void GlRenderer::Impl::drawCamera(Camera& cam, const Frame& f, const std::vector<DrawItem>& opaque,
+                                  std::vector<DrawItem> transparent, bool clear) {
+    if (!clear) {
+    } else if (cam.clearColor) {
         Color c = cam.backgroundColor;
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -581,7 +608,7 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
         }
         meshData.push_back(in);
     };
-    for (const DrawItem& d : f.opaque)
+    for (const DrawItem& d : opaque)
         if (visible(d)) add(d, false);
     for (const DrawItem& d : transparent)
         if (visible(d)) add(d, true);
@@ -824,13 +851,148 @@ uint64_t GlRenderer::Impl::signature(const Frame& f, int w, int h) const {
     return x.h;
 }
 
-void GlRenderer::Impl::draw(Scene& scene, const Frame& f, int w, int h) {
+namespace {
+
+// Everything that decides how one mesh of the scene is drawn.
+uint64_t itemSignature(const DrawItem& d) {
+    Hasher x;
+    const Material& m = d.mesh->material;
+    x.add(d.model);
+    x.add(d.layer);
+    x.add(d.mesh->mesh);
+    x.add(m.color);
+    x.add(m.mainTexture);
+    x.add(m.mainTextureOffset);
+    x.add(m.mainTextureScale);
+    x.add(m.emission);
+    x.add(m.unlit);
+    return x.h;
+}
+
+// Frames a mesh stays unchanged before it joins the still layer, and the fewest frames between
+// two redraws of the layer made only to take newcomers in.
+constexpr int kSettleFrames = 10;
+constexpr uint64_t kJoinEvery = 50;
+
+} // namespace
+
+void GlRenderer::Impl::freeStill() {
+    GLuint fbos[2] = {stillFbo, frameFbo};
+    GLuint rbs[4] = {stillColor, stillDepth, frameColor, frameDepth};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(4, rbs);
+    stillFbo = stillColor = stillDepth = frameFbo = frameColor = frameDepth = 0;
+    stillW = stillH = 0;
+    stillValid = false;
+    still.clear();
+}
+
+bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
+    if (stillOff || msFbo || f.cams.size() != 1 || !f.cams[0]->clearColor) {
+        if (stillFbo) freeStill();
+        return false;
+    }
+    Camera& cam = *f.cams[0];
+    if (w != stillW || h != stillH) {
+        freeStill();
+        auto buffer = [&](GLuint& fbo, GLuint& color, GLuint& depth) {
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glGenRenderbuffers(1, &color);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        };
+        bool ok = buffer(stillFbo, stillColor, stillDepth) && buffer(frameFbo, frameColor, frameDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            freeStill();
+            stillOff = true; // draw everything every frame, as without the layer
+            return false;
+        }
+        stillW = w;
+        stillH = h;
+    }
+
+    Hasher key;
+    key.add(w);
+    key.add(h);
+    key.add(cam.view());
+    key.add(cam.projection());
+    key.add(cam.backgroundColor);
+    key.add(cam.cullingMask);
+    key.add(f.lightDir);
+    key.add(f.light.color);
+    key.add(f.light.intensity);
+    key.add(f.light.skyAmbient);
+    key.add(f.light.groundAmbient);
+    if (key.h != stillKey) {
+        stillKey = key.h;
+        stillValid = false;
+    }
+    // What changed since the last drawn frame: a changed or new mesh starts settling again, and
+    // one that was in the layer (or went away) makes the layer stale.
+    for (const DrawItem& d : f.opaque) {
+        uint64_t sig = itemSignature(d);
+        Still& st = still[d.mesh];
+        if (st.seen + 1 == frame && st.sig == sig) {
+            ++st.unchangedFrames;
+        } else {
+            if (st.inLayer) stillValid = false;
+            st = {sig, 0, false, frame};
+        }
+        st.seen = frame;
+    }
+    bool newcomers = false;
+    for (auto it = still.begin(); it != still.end();) {
+        if (it->second.seen != frame) {
+            if (it->second.inLayer) stillValid = false;
+            it = still.erase(it);
+            continue;
+        }
+        newcomers = newcomers || (!it->second.inLayer && it->second.unchangedFrames >= kSettleFrames);
+        ++it;
+    }
+    bool rebuild = !stillValid || (newcomers && frame >= stillBuiltAt + kJoinEvery);
+    if (rebuild)
+        for (auto& [r, st] : still) st.inLayer = st.unchangedFrames >= kSettleFrames;
+
+    std::vector<DrawItem> settled, moving;
+    for (const DrawItem& d : f.opaque) (still[d.mesh].inLayer ? settled : moving).push_back(d);
+    if (rebuild) {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+        glViewport(0, 0, w, h);
+        drawCamera(cam, f, settled, {}, true);
+        stillValid = true;
+        stillBuiltAt = frame;
+    }
+    stats.stillMeshes = static_cast<int>(settled.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    glViewport(0, 0, w, h);
+    drawCamera(cam, f, moving, f.transparent, false);
+    drawQuads(f.list.screen, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void GlRenderer::Impl::draw(Scene&, const Frame& f, int w, int h) {
     if (f.cams.empty()) {
         Color c = Color::rgb(0x314d79);
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (Camera* c : f.cams) drawCamera(scene, *c, f, f.transparent);
+    for (Camera* c : f.cams) drawCamera(*c, f, f.opaque, f.transparent, true);
     drawQuads(f.list.screen, w, h);
 }
 
@@ -842,9 +1004,11 @@ bool GlRenderer::render(Scene& scene, int width, int height) {
     m->frame++;
     m->stats = {};
     m->targets(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo);
-    glViewport(0, 0, width, height);
-    m->draw(scene, f, width, height);
+    if (!m->drawWithStillLayer(f, width, height)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo);
+        glViewport(0, 0, width, height);
+        m->draw(scene, f, width, height);
+    }
     m->present(width, height);
     m->lastSignature = sig;
     m->invalid = false;

@@ -519,6 +519,8 @@ void SdlBackend::resize(int width, int height) {
 }
 bool SdlBackend::fullscreen() const { return m->isFullscreen; }
 bool SdlBackend::paused() const { return m->paused; }
+GlRenderer* SdlBackend::renderer() { return m->window ? m->renderer.get() : nullptr; }
+
 const RenderStats& SdlBackend::stats() const {
     static const RenderStats none;
     return m->renderer ? m->renderer->stats() : none;

@@ -73,6 +73,8 @@ public:
     // A bare one-quad frame instead of the scene (a benchmark's yardstick).
     void renderBaseline();
     const RenderStats& stats() const;
+    // The renderer while the window is open (tests compare its shown frame with a capture).
+    GlRenderer* renderer();
     std::string driverDescription() const;
 
 private:

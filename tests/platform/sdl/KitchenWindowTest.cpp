@@ -77,5 +77,29 @@ TEST_F(KitchenWindowTest, PausingDimsTheWholeWindow) {
     }
 }
 
+// Customers walking in while the counter stands still: the counter comes from the still layer,
+// and the frame the window shows is the picture drawn whole, pixel for pixel.
+TEST_F(KitchenWindowTest, TheStillLayerShowsTheSamePictureAsDrawingItAll) {
+    GlRenderer* r = backend.renderer();
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < 120; ++i) {
+        ts.step(1);
+        backend.render();
+        backend.present();
+    }
+    ts.step(1);
+    backend.render();
+    ASSERT_GT(r->stats().stillMeshes, 10) << "the counter and the stations stand still";
+    std::vector<uint8_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->readPixels(shown, w, h));
+    auto whole = r->capture(ts.scene(), w, h, 0);
+    ASSERT_TRUE(whole) << whole.error().message;
+    ASSERT_EQ(shown.size(), whole->size());
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != (*whole)[i];
+    EXPECT_EQ(differ, 0u);
+}
+
 } // namespace
 } // namespace ct
