@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include <sys/resource.h>
@@ -134,6 +135,10 @@ public:
         if (!opened) why = opened.error().message;
         // Far enough in that customers are coming and going.
         for (int i = 0; i < 150; ++i) frame(0.02f);
+        if (const char* shot = std::getenv("COUNTERTOP_BENCH_SHOT"); shot && opened) {
+            // The warmed-up kitchen saved as the screenshot option saves it, to compare two builds.
+            (void)m_backend.saveScreenshot(shot);
+        }
         return opened.ok();
     }
     void frame(float dt) {

@@ -433,6 +433,7 @@ struct GlRenderer::Impl {
     GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
     int stillW = 0, stillH = 0;
     bool stillOff = false;        // the driver refused the buffers
+    int direct = -1;              // the layer copies straight into the window: -1 untried, 0 no, 1 yes
     void drawQuads(const std::vector<DrawQuad>& quads, int w, int h);
     void present(int w, int h);
 };
@@ -972,16 +973,30 @@ bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
         stillBuiltAt = frame;
     }
     stats.stillMeshes = static_cast<int>(settled.size());
+    // Straight into the window when its depth buffer is like ours (tried once: a refused copy
+    // is an error the driver reports); else through a frame buffer of our own, copied out last.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    if (direct != 0) {
+        if (direct < 0)
+            while (glGetError() != GL_NO_ERROR) {}
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (direct < 0) direct = glGetError() == GL_NO_ERROR ? 1 : 0;
+    }
+    GLuint target = direct == 1 ? 0 : frameFbo;
+    if (target) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
     drawCamera(cam, f, moving, f.transparent, false);
     drawQuads(f.list.screen, w, h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (target) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }

@@ -332,6 +332,9 @@ Result<> SdlBackend::open(Scene& scene, const WindowConfig& config) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // Depth and stencil as the renderer's own buffers have them, so its still layer can be
+        // copied straight into the window.
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace ct {
@@ -78,7 +79,8 @@ TEST_F(KitchenWindowTest, PausingDimsTheWholeWindow) {
 }
 
 // Customers walking in while the counter stands still: the counter comes from the still layer,
-// and the frame the window shows is the picture drawn whole, pixel for pixel.
+// and the frame the window shows is the picture drawn whole. Blending straight into the window's
+// own buffer may round a few edge pixels of text the other way (by one step, never more).
 TEST_F(KitchenWindowTest, TheStillLayerShowsTheSamePictureAsDrawingItAll) {
     GlRenderer* r = backend.renderer();
     ASSERT_NE(r, nullptr);
@@ -97,8 +99,16 @@ TEST_F(KitchenWindowTest, TheStillLayerShowsTheSamePictureAsDrawingItAll) {
     ASSERT_TRUE(whole) << whole.error().message;
     ASSERT_EQ(shown.size(), whole->size());
     size_t differ = 0;
-    for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != (*whole)[i];
-    EXPECT_EQ(differ, 0u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        int d = std::abs(int(shown[i]) - int((*whole)[i]));
+        differ += d != 0;
+        if (d > 1) {
+            ADD_FAILURE() << "pixel " << (i / 4) % 1280 << "," << (i / 4) / 1280 << " channel " << i % 4 << ": "
+                          << int(shown[i]) << " shown, " << int((*whole)[i]) << " drawn whole";
+            break;
+        }
+    }
+    EXPECT_LT(differ, shown.size() / 10000) << "channels off by one step";
 }
 
 } // namespace
