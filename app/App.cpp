@@ -118,13 +118,20 @@ Result<std::unique_ptr<Backend>> openHost(Scene& scene, const RunPlan& plan) {
     auto window = std::make_unique<WindowBackend>(scene);
     window->setFrameRateCap(o.fps);
     if (auto opened = window->open(config); !opened) return Error{"cannot open the window: " + opened.error().message};
-    if (auto audio = window->openAudio(); !audio) scene.log().error("Sound is off: " + audio.error().message);
-    else if (!window->audioDevice()->fallbackReason().empty())
-        scene.log().error("Sound: " + window->audioDevice()->fallbackReason());
     return std::unique_ptr<Backend>(std::move(window));
 }
 
-// The first scene's first frame, the asked-for scene, the built-in player, the script, then
+// The sound device opens once the first frame is on screen: opening it (and a driver's failed
+// tries before the fallback) would otherwise hold the first picture back. Nothing plays before.
+void openSound(Scene& scene, Backend& host) {
+    auto* window = dynamic_cast<WindowBackend*>(&host);
+    if (!window) return;
+    if (auto audio = window->openAudio(); !audio) scene.log().error("Sound is off: " + audio.error().message);
+    else if (!window->audioDevice()->fallbackReason().empty())
+        scene.log().error("Sound: " + window->audioDevice()->fallbackReason());
+}
+
+// The first scene's first frame, the sound device, the asked-for scene, the built-in player, the script, then
 // frames until the run's bound. Returns the exit status.
 int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
     Scene& scene = host.scene();
@@ -132,6 +139,7 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
     SceneList& list = SceneList::of(scene);
     list.loadNow(list.nameAt(0));
     host.frame();
+    openSound(scene, host);
     if (!run.scene.empty() && list.activeName() != run.scene) {
         list.load(run.scene);
         for (int i = 0; i < 100 && list.activeName() != run.scene; ++i) host.frame();

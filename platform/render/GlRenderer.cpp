@@ -413,7 +413,10 @@ struct GlRenderer::Impl {
     void drawCamera(Camera& cam, const Frame& f, const std::vector<DrawItem>& opaque,
                     std::vector<DrawItem> transparent, bool clear);
     bool drawWithStillLayer(const Frame& f, int w, int h);
+    void trackStill(const Frame& f, int w, int h);
     void freeStill();
+    // A colour and depth buffer of w x h; false (and the layer off) when the driver refuses it.
+    bool makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h);
 
     // The still layer: opaque meshes that have not changed for a while, drawn once into a buffer
     // of their own (colour and depth) while the camera, the light and the size stay; each frame
@@ -885,41 +888,32 @@ void GlRenderer::Impl::freeStill() {
     stillFbo = stillColor = stillDepth = frameFbo = frameColor = frameDepth = 0;
     stillW = stillH = 0;
     stillValid = false;
-    still.clear();
 }
 
-bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
-    if (stillOff || msFbo || f.cams.size() != 1 || !f.cams[0]->clearColor) {
-        if (stillFbo) freeStill();
-        return false;
-    }
-    Camera& cam = *f.cams[0];
-    if (w != stillW || h != stillH) {
+bool GlRenderer::Impl::makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
         freeStill();
-        auto buffer = [&](GLuint& fbo, GLuint& color, GLuint& depth) {
-            glGenFramebuffers(1, &fbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glGenRenderbuffers(1, &color);
-            glBindRenderbuffer(GL_RENDERBUFFER, color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-            glGenRenderbuffers(1, &depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        };
-        bool ok = buffer(stillFbo, stillColor, stillDepth) && buffer(frameFbo, frameColor, frameDepth);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) {
-            freeStill();
-            stillOff = true; // draw everything every frame, as without the layer
-            return false;
-        }
-        stillW = w;
-        stillH = h;
+        stillOff = true; // draw everything every frame, as without the layer
     }
+    return ok;
+}
 
+// Which opaque meshes are unchanged since the last drawn frame, and whether the layer still
+// shows what it should (the camera, the light and the size it was drawn for, and its meshes).
+void GlRenderer::Impl::trackStill(const Frame& f, int w, int h) {
+    Camera& cam = *f.cams[0];
     Hasher key;
     key.add(w);
     key.add(h);
@@ -949,16 +943,40 @@ bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
         }
         st.seen = frame;
     }
-    bool newcomers = false;
     for (auto it = still.begin(); it != still.end();) {
         if (it->second.seen != frame) {
             if (it->second.inLayer) stillValid = false;
             it = still.erase(it);
             continue;
         }
-        newcomers = newcomers || (!it->second.inLayer && it->second.unchangedFrames >= kSettleFrames);
         ++it;
     }
+}
+
+bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
+    if (stillOff || msFbo || f.cams.size() != 1 || !f.cams[0]->clearColor) {
+        if (stillFbo) freeStill();
+        still.clear();
+        return false;
+    }
+    Camera& cam = *f.cams[0];
+    trackStill(f, w, h);
+    // Nothing settled yet (the first frames of a scene): draw it all, with no buffers made.
+    bool any = false;
+    for (const auto& [r, st] : still) any = any || st.inLayer || st.unchangedFrames >= kSettleFrames;
+    if (!any) {
+        stillValid = false;
+        return false;
+    }
+    if (w != stillW || h != stillH) {
+        freeStill();
+        if (!makeTarget(stillFbo, stillColor, stillDepth, w, h)) return false;
+        stillW = w;
+        stillH = h;
+    }
+
+    bool newcomers = false;
+    for (const auto& [r, st] : still) newcomers = newcomers || (!st.inLayer && st.unchangedFrames >= kSettleFrames);
     bool rebuild = !stillValid || (newcomers && frame >= stillBuiltAt + kJoinEvery);
     if (rebuild)
         for (auto& [r, st] : still) st.inLayer = st.unchangedFrames >= kSettleFrames;
@@ -983,6 +1001,7 @@ bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         if (direct < 0) direct = glGetError() == GL_NO_ERROR ? 1 : 0;
     }
+    if (direct == 0 && !frameFbo && !makeTarget(frameFbo, frameColor, frameDepth, w, h)) return false;
     GLuint target = direct == 1 ? 0 : frameFbo;
     if (target) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);

@@ -286,7 +286,9 @@ bool SdlBackend::displayAvailable() {
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     bool real = onRealDisplay();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A real display stays connected: the window that usually follows the question opens on it
+    // without connecting (and loading the video drivers) a second time.
+    if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
 

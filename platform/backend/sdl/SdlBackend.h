@@ -39,7 +39,8 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // True when a window can be opened here (a display server is reachable).
+    // True when a window can be opened here (a display server is reachable); the connection is
+    // then kept for the process, so a window opened next does not connect again.
     static bool displayAvailable();
 
     Result<> open(Scene& scene, const WindowConfig& config);
