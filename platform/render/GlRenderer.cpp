@@ -877,6 +877,9 @@ uint64_t itemSignature(const DrawItem& d) {
 // two redraws of the layer made only to take newcomers in.
 constexpr int kSettleFrames = 10;
 constexpr uint64_t kJoinEvery = 50;
+// The fewest settled meshes worth a layer: below that, copying the screen in costs more than
+// shading them again.
+constexpr size_t kFewestStill = 24;
 
 } // namespace
 
@@ -961,10 +964,11 @@ bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
     }
     Camera& cam = *f.cams[0];
     trackStill(f, w, h);
-    // Nothing settled yet (the first frames of a scene): draw it all, with no buffers made.
-    bool any = false;
-    for (const auto& [r, st] : still) any = any || st.inLayer || st.unchangedFrames >= kSettleFrames;
-    if (!any) {
+    // Too little settled (the first frames of a scene, or a sparse one): a full-screen copy would
+    // cost more than drawing it; draw it all, with no buffers made.
+    size_t settledCount = 0;
+    for (const auto& [r, st] : still) settledCount += st.inLayer || st.unchangedFrames >= kSettleFrames;
+    if (settledCount < kFewestStill) {
         stillValid = false;
         return false;
     }
