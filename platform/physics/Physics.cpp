@@ -81,7 +81,6 @@ std::optional<RaycastHit> pickFromMainCamera(Scene& scene, Vec2 screenPoint) {
     auto* w = scene.findService<PhysicsWorld>();
     if (!w) return std::nullopt;
     PhysicsWorld::Impl& impl = w->impl();
-    impl.sync();
     uint64_t frame = scene.time().frameCount;
     auto same = [&](const PhysicsWorld::Impl::Pick& p) {
         return p.frame == frame && p.poseWrites == impl.poseWrites && p.removals == impl.removals &&
@@ -92,6 +91,7 @@ std::optional<RaycastHit> pickFromMainCamera(Scene& scene, Vec2 screenPoint) {
         return p.frame != frame || p.poseWrites != impl.poseWrites || p.removals != impl.removals;
     });
     if (auto it = std::find_if(impl.picks.begin(), impl.picks.end(), same); it != impl.picks.end()) return it->hit;
+    impl.sync();
     auto hits = impl.rayHits(ray, kInfinity, kAllLayers, /*all=*/false);
     ++impl.pickRays;
     std::optional<RaycastHit> hit;

@@ -140,8 +140,9 @@ struct PhysicsWorld::Impl {
     uint64_t removals = 0;
 
     // This frame's picks from the main viewpoint, one per screen point asked about: every picker
-    // that asks about the same point in the same frame gets the same hit from one ray. An entry
-    // holds while no collider moved, changed, came or went since it was cast.
+    // that asks about the same point in the same frame gets the same hit from one ray, even if
+    // something moved in between. An entry holds while no collider came or went and no pose was
+    // written (a ray, a trigger pass or a pick elsewhere found a move) since it was cast.
     struct Pick {
         uint64_t frame;
         uint64_t poseWrites, removals;

@@ -64,8 +64,8 @@ TEST_P(PickTest, NearestLiveColliderUnderThePointWins) {
     EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, {moved.x, moved.y})), "none");
 }
 
-// Every picker that asks about the same point in a frame shares one ray and one hit; a collider
-// that moves, or a new frame, casts again.
+// Every picker that asks about the same point in a frame shares one ray and one hit, even when
+// a collider moved in between; a collider that comes or goes, or a new frame, casts again.
 TEST(PickTest, OnePickPerPointPerFrameIsShared) {
     TestScene t;
     Scene& s = t.scene();
@@ -82,16 +82,18 @@ TEST(PickTest, OnePickPerPointPerFrameIsShared) {
     EXPECT_EQ(world.pickRays(), rays + 2);
 
     a.transform().localPosition = {5, 5, 0};
-    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "none");
+    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "A") << "the frame's hit, the same for every picker";
+    EXPECT_EQ(world.pickRays(), rays + 2);
     a.getComponent<BoxCollider>()->setEnabled(false);
-    a.transform().localPosition = {0, 0, 0};
     EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "none");
+    a.transform().localPosition = {0, 0, 0};
     a.getComponent<BoxCollider>()->setEnabled(true);
     EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "A");
     uint64_t afterChanges = world.pickRays();
-    EXPECT_EQ(afterChanges, rays + 5);
+    EXPECT_EQ(afterChanges, rays + 4);
     t.step();
-    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "A");
+    a.transform().localPosition = {5, 5, 0};
+    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "none") << "a new frame sees the move";
     EXPECT_EQ(world.pickRays(), afterChanges + 1);
 }
 
