@@ -76,27 +76,21 @@ std::vector<RaycastHit> raycastAll(Scene& scene, const Ray& ray, float maxDistan
 
 std::optional<RaycastHit> pickFromMainCamera(Scene& scene, Vec2 screenPoint) {
     Viewpoint* view = Viewpoint::main(scene);
-    if (!view) return std::nullopt;
-    Ray ray = view->screenPointToRay(screenPoint);
     auto* w = scene.findService<PhysicsWorld>();
-    if (!w) return std::nullopt;
+    if (!view || !w) return std::nullopt;
     PhysicsWorld::Impl& impl = w->impl();
     uint64_t frame = scene.time().frameCount;
-    auto same = [&](const PhysicsWorld::Impl::Pick& p) {
-        return p.frame == frame && p.poseWrites == impl.poseWrites && p.removals == impl.removals &&
-               p.point.x == screenPoint.x && p.point.y == screenPoint.y && p.ray.origin == ray.origin &&
-               p.ray.direction == ray.direction;
-    };
-    std::erase_if(impl.picks, [&](const auto& p) {
+    std::erase_if(impl.picks, [&](const PhysicsWorld::Impl::Pick& p) {
         return p.frame != frame || p.poseWrites != impl.poseWrites || p.removals != impl.removals;
     });
-    if (auto it = std::find_if(impl.picks.begin(), impl.picks.end(), same); it != impl.picks.end()) return it->hit;
+    for (const PhysicsWorld::Impl::Pick& p : impl.picks)
+        if (p.view == view && p.point == screenPoint) return p.hit;
     impl.sync();
-    auto hits = impl.rayHits(ray, kInfinity, kAllLayers, /*all=*/false);
+    auto hits = impl.rayHits(view->screenPointToRay(screenPoint), kInfinity, kAllLayers, /*all=*/false);
     ++impl.pickRays;
     std::optional<RaycastHit> hit;
     if (!hits.empty()) hit = hits.front();
-    impl.picks.push_back({frame, impl.poseWrites, impl.removals, screenPoint, ray, hit});
+    impl.picks.push_back({frame, impl.poseWrites, impl.removals, view, screenPoint, hit});
     return hit;
 }
 

@@ -146,8 +146,8 @@ struct PhysicsWorld::Impl {
     struct Pick {
         uint64_t frame;
         uint64_t poseWrites, removals;
+        const void* view; // the main viewpoint it was cast from
         Vec2 point;
-        Ray ray;
         std::optional<RaycastHit> hit;
     };
     std::vector<Pick> picks;
