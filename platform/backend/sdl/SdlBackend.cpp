@@ -309,6 +309,10 @@ Result<> SdlBackend::open(Scene& scene, const WindowConfig& config) {
         return fail(std::string("cannot start the video system: ") + SDL_GetError());
     m->videoUp = true;
     if (!onRealDisplay()) return fail("no display to open a window on (is DISPLAY set?)");
+    // The video system may have stayed up from the display probe or an earlier window: whatever
+    // is queued (an earlier window's close or focus loss) is not this window's.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     SettingsStore& store = SettingsStore::of(scene);
     int w = config.width, h = config.height;
