@@ -14,11 +14,14 @@
 #include "platform/store/DataDir.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreService.h"
+#include "platform/web/Web.h"
 #include "scenes/GameScenes.h"
 #include "shell/Deployment.h"
+#include "shell/GameKeys.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <memory>
 #include <random>
 
@@ -57,11 +60,13 @@ Result<RunPlan> planRun(const Options& o) {
     return plan;
 }
 
-// Never fails: a folder or file the store cannot use leaves it in memory, with a notice.
-std::unique_ptr<SettingsStore> openStore(const Options& o) {
+std::filesystem::path storePath(const Options& o) {
     std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
-    return std::make_unique<SettingsStore>(dataDir / "settings.db");
+    return dataDir / "settings.db";
 }
+
+// Never fails: a folder or file the store cannot use leaves it in memory, with a notice.
+std::unique_ptr<SettingsStore> openStore(const Options& o) { return std::make_unique<SettingsStore>(storePath(o)); }
 
 // The scene's services, its build list, and the scene the run asks for checked against it.
 Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
@@ -71,6 +76,8 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     gui::attach(scene);
     AdsConfig::of(scene).noAds = o.noAds;
     AdsConfig::of(scene).offline = o.adsOffline;
+    // Headless frames do not follow the wall clock: give the network a step's time per frame.
+    if (plan.headless) WebService::of(scene).setPollWait(o.dt);
     scene.log().setEcho(true);
     scene.screen().width = o.windowWidth;
     scene.screen().height = o.windowHeight;
@@ -79,14 +86,25 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
     if (!o.deployment.empty())
         if (auto used = scene.service<DeploymentService>().useFile(o.deployment); !used)
             return Error{"--deployment " + o.deployment + ": " + used.error().message};
+    // The command line's endpoints win over the file's.
+    if (!o.promoServer.empty() || !o.geoUrl.empty())
+        if (auto set = scene.service<DeploymentService>().usePromotionEndpoints(o.promoServer, o.geoUrl); !set)
+            return set.error();
+    // Before any screen is built: the built-in player's taps must reach the UI in the same frame.
+    if (o.autoplay) prepareAutoplay(scene);
     registerGameScenes(scene);
     SceneList& list = SceneList::of(scene);
     if (list.count() == 0) return Error{"the build list is empty"};
     if (plan.demo) {
         // The waiter level once this build has it, the stand-alone kitchen until then.
         if (list.isBuilt("Game_Demo")) {
+            // The level the player last chose, level 1 before any was chosen.
+            int n = GameKeys::of(scene).getInt("selected");
+            if (n < 1) store.setInt("selected", n = 1);
             plan.run.scene = "Game_Demo";
-            std::printf("Playing the built-in demo headless for 60 s: a waiter level.\n");
+            std::printf("Playing the built-in demo headless for 60 s: waiter level %d, played by the built-in "
+                        "player.\n",
+                        n);
         } else if (list.isBuilt("Game-tavo")) {
             plan.run.scene = "Game-tavo";
             std::printf("Playing the built-in demo headless for 60 s: the kitchen (this build has no waiter level).\n");
@@ -94,6 +112,7 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
             plan.run.autoplay = false;
             std::printf("This build has no level for the built-in demo: showing its first scene for 60 s.\n");
         }
+        std::printf("Settings are kept in %s (--data-dir DIR keeps them elsewhere).\n", storePath(o).string().c_str());
         std::fflush(stdout);
     }
     if (!o.scene.empty() && !list.contains(o.scene)) {
@@ -102,6 +121,12 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
         return Error{message};
     }
     if (!o.scene.empty() && !list.isBuilt(o.scene)) return Error{"scene \"" + o.scene + "\" is not built yet"};
+    // Headless, nobody can close a window: a run with nothing to end it would either stop at once,
+    // having shown nothing, or never stop. It is refused instead.
+    if (plan.headless && !o.frames && !o.seconds && o.script.empty() && !o.autoplay)
+        return Error{fmt::format("{}nothing would end this run: add --frames N, --seconds S, --script FILE or "
+                                 "--autoplay (or leave out --scene for the 60 s demo)",
+                                 o.headless ? "" : "without a display the run is headless, and ")};
     return {};
 }
 
@@ -145,7 +170,9 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
         for (int i = 0; i < 100 && list.activeName() != run.scene; ++i) host.frame();
     }
     if (run.autoplay) {
-        if (auto started = startAutoplay(scene); !started) {
+        // A script or a loading screen may bring the level later; without either, the scene
+        // asked for must be one.
+        if (auto started = startAutoplay(scene, !run.script.empty() || !run.scene.empty()); !started) {
             printErr(started.error().message);
             return 1;
         }
@@ -216,6 +243,10 @@ int runApp(const Options& options) {
         return 1;
     }
     int status = runLoop(**host, *plan, script);
+    if (plan->demo) {
+        std::printf("%s\n", levelSummary(scene).c_str());
+        std::fflush(stdout);
+    }
     return shutdown(scene, *host, *store, options, status);
 }
 

@@ -195,7 +195,8 @@ void KitchenAutoplayer::feedPointer() {
     }
     case Phase::Holding:
         move(screen(m_gesture.to));
-        if (++m_frame >= m_gesture.holdFrames && (m_frame > kMaxHoldFrames || !releaseBlocked())) {
+        if (++m_frame >= m_gesture.holdFrames && time().unscaledTime - m_gestureStartedAt >= m_pace.dragSeconds &&
+            (m_frame > kMaxHoldFrames || !releaseBlocked())) {
             release();
             switch (m_gesture.kind) {
             case Kind::Plate: ++m_tally.platesDelivered; break;
@@ -248,6 +249,7 @@ void KitchenAutoplayer::start(const Gesture& g) {
         m_gesture.moveFrames = std::clamp(static_cast<int>(std::ceil(dist / kStep)), kMinMoveFrames, kMaxMoveFrames);
     }
     m_fromScreen = screen(g.from);
+    m_gestureStartedAt = time().unscaledTime;
     press(m_fromScreen);
     m_phase = m_gesture.moveFrames > 0 ? Phase::Moving : Phase::Holding;
     m_frame = 0;
@@ -274,7 +276,22 @@ bool KitchenAutoplayer::releaseBlocked() const {
 
 // --- deciding ---
 
+bool KitchenAutoplayer::reading() {
+    if (m_pace.readSeconds <= 0) return false;
+    const double now = time().unscaledTime;
+    std::erase_if(m_read, [](const Weak<SceneObject>& w) { return !w.get(); });
+    for (CustomerController* c : seatedCustomers(scene())) {
+        SceneObject* o = &c->object();
+        if (std::any_of(m_read.begin(), m_read.end(), [o](const Weak<SceneObject>& w) { return w.get() == o; }))
+            continue;
+        m_read.emplace_back(o);
+        m_readingUntil = std::max(m_readingUntil, now) + m_pace.readSeconds;
+    }
+    return now < m_readingUntil;
+}
+
 bool KitchenAutoplayer::plan() {
+    if (reading()) return false;
     // A burned piece blocks the grill: into the bin with it.
     if (SceneObject* burned = scene().findWithTag("overburnedIngredient");
         burned && !MainGameController::deliveryQueueIsFull) {
@@ -287,7 +304,7 @@ bool KitchenAutoplayer::plan() {
 
 bool KitchenAutoplayer::planCandy() {
     CandyController* jar = m_jar.get();
-    if (!jar || !jar->isActiveAndEnabled()) return false;
+    if (!m_pace.usesCandy || !jar || !jar->isActiveAndEnabled()) return false;
     CustomerController* needy = nullptr;
     for (CustomerController* c : seatedCustomers(scene()))
         if (c->currentCustomerPatience < kCandyBelow * c->customerPatience &&

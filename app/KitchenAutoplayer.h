@@ -48,6 +48,18 @@ public:
         int burnedBinned = 0;
     };
 
+    // How fast the player is. The default plays as fast as its drags allow; a slower pace makes
+    // every drag last dragSeconds from press to release and spends readSeconds on each newly
+    // seated customer's order before acting again.
+    struct Pace {
+        double dragSeconds = 0;
+        double readSeconds = 0;
+        bool usesCandy = true;
+    };
+    // A player new to the game: about 1.2 s per drag, 1 s to read an order, and no candy.
+    static constexpr Pace kNewPlayer{1.2, 1.0, false};
+    void setPace(Pace pace) { m_pace = pace; }
+
     // The level has ended: a career level won or timed out, or the free-play goal reached.
     bool levelEnded() const;
     // Ended, and the end sequence (sounds, the customers sent away) has had time to play.
@@ -113,6 +125,12 @@ private:
     Weak<CustomerController> m_order;
     double m_endedAt = -1;
     Tally m_tally;
+    Pace m_pace;
+    double m_gestureStartedAt = 0;
+    double m_readingUntil = 0;
+    std::vector<Weak<SceneObject>> m_read; // customers whose order has been read
+    // A newly seated customer's order takes readSeconds to read; true while reading.
+    bool reading();
 };
 
 } // namespace ct

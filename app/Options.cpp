@@ -10,10 +10,36 @@ namespace ct {
 const char* usageText() {
     return "usage: countertop [--headless] [--scene NAME] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                  [--data-dir DIR] [--script FILE] [--autoplay] [--screenshot FILE]\n"
-           "                  [--dump-store] [--no-ads] [--ads-offline] [--deployment FILE]\n"
-           "                  [--window WxH] [--fullscreen] [--fps N] [--stats]\n"
-           "  --fps N   frames per second the window sleeps to (0: uncapped; default: the scene's)\n"
-           "  --stats   print one line of frame, CPU, start-up and memory figures at exit\n";
+           "                  [--dump-store] [--no-ads] [--ads-offline] [--promo-server URL]\n"
+           "                  [--geo-url URL] [--deployment FILE] [--window WxH] [--fullscreen]\n"
+           "                  [--fps N] [--stats]\n";
+}
+
+const char* helpText() {
+    return "  --headless         run without a window, on a fixed time step\n"
+           "  --scene NAME       load the scene NAME after the first scene's first frame (e.g. Game-tavo)\n"
+           "  --frames N         stop after N frames\n"
+           "  --seconds S        stop after S seconds of unscaled game time\n"
+           "  --dt S             the headless time step, 0.001 to 0.25 s (default 0.02)\n"
+           "  --seed N           seed the game's random numbers (0 to 2^64-1)\n"
+           "  --data-dir DIR     keep the settings in DIR/settings.db instead of the per-user folder\n"
+           "  --script FILE      run the play script FILE; the run ends with it\n"
+           "  --autoplay         let the built-in player play the loaded level to its end\n"
+           "  --screenshot FILE  write a PNG of the last frame drawn (needs a window)\n"
+           "  --dump-store       print every settings key as one JSON object at exit\n"
+           "  --no-ads           show no ads\n"
+           "  --ads-offline      make both simulated ad networks fail every load\n"
+           "  --promo-server URL the cross-promotion server's base address (http or https)\n"
+           "  --geo-url URL      the location lookup address for the cross-promotion (http or https)\n"
+           "  --deployment FILE  use FILE instead of assets/deployment.json\n"
+           "  --window WxH       open the window at W x H pixels (64 to 16384 each)\n"
+           "  --fullscreen       open the window full screen\n"
+           "  --fps N            the window's frame rate cap instead of the level's (0: uncapped)\n"
+           "  --stats            print one line of frame, CPU, start-up and memory figures at exit\n"
+           "  --help, -h         print this help\n"
+           "Without a window (--headless, or no display) the run needs --frames, --seconds, --script or\n"
+           "--autoplay to know when to stop, unless no scene is asked for (then the demo plays for 60 s).\n"
+           "The README (\"Command line\" and \"Play scripts\") has the rest.\n";
 }
 
 Result<Options> parseOptions(const std::vector<std::string>& args) {
@@ -45,6 +71,11 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             if (o.dataDir.empty()) return Error{"--data-dir needs a folder, not an empty name"};
         } else if (a == "--script") {
             if (!value(o.script)) return Error{error};
+        } else if (a == "--promo-server" || a == "--geo-url") {
+            if (!value(v)) return Error{error};
+            if (!v.starts_with("http://") && !v.starts_with("https://"))
+                return Error{fmt::format("{} needs an http:// or https:// address, not \"{}\"", a, v)};
+            (a == "--promo-server" ? o.promoServer : o.geoUrl) = v;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return Error{error};
         } else if (a == "--deployment") {

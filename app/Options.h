@@ -23,6 +23,8 @@ struct Options {
     bool dumpStore = false;
     bool noAds = false;
     bool adsOffline = false;
+    std::string promoServer; // cross-promotion server's base address; empty: the deployment's
+    std::string geoUrl;      // geolocation lookup address; empty: the deployment's
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
@@ -34,5 +36,7 @@ struct Options {
 // The options, or an error naming the option and the value it cannot take.
 Result<Options> parseOptions(const std::vector<std::string>& args);
 const char* usageText();
+// One line per option saying what it does, then where the README has the rest.
+const char* helpText();
 
 } // namespace ct

@@ -1,5 +1,6 @@
 #include "app/PlayScript.h"
 
+#include "app/Autoplay.h"
 #include "app/NumberArg.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fmt/format.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +78,16 @@ public:
         double start = m_scene.time().unscaledTime;
         do m_host.frame();
         while (m_scene.time().unscaledTime - start + 1e-6 < a.seconds);
+    }
+    // The built-in player plays the active level to its end; an hour of real time bounds a level
+    // that cannot end.
+    void autoplay(const ScriptArgs&) {
+        if (auto started = startAutoplay(m_scene); !started) fail(started.error().message);
+        const double start = m_scene.time().unscaledTime;
+        while (!autoplayFinished(m_scene)) {
+            if (m_scene.time().unscaledTime - start > 3600) fail("the autoplayed level did not end within an hour");
+            m_host.frame();
+        }
     }
     void press(const ScriptArgs& a) { m_host.input().press(pointOf(a)); }
     void move(const ScriptArgs& a) {
@@ -147,6 +159,29 @@ public:
         auto shown = shownText(o);
         if (!shown) fail("object \"" + o.name() + "\" shows no text");
         if (*shown != a.text) fail("object \"" + o.name() + "\" shows \"" + *shown + "\", not \"" + a.text + "\"");
+    }
+    void expectMaterial(const ScriptArgs& a) {
+        SceneObject& o = object(a.ref);
+        auto* r = o.getComponent<MeshRenderer>();
+        if (!r) fail("object \"" + o.name() + "\" has no renderer");
+        if (r->material.name != a.text)
+            fail("object \"" + o.name() + "\" wears \"" + r->material.name + "\", not \"" + a.text + "\"");
+    }
+    // A pulse (the career map's next level) shows as a change of scale; a second is more than one
+    // beat, so a still object fails.
+    void expectPulsing(const ScriptArgs& a) {
+        Weak<SceneObject> o = &object(a.ref);
+        const std::string name = o.get()->name();
+        const Vec3 rest = o.get()->transform().localScale;
+        const double start = m_scene.time().unscaledTime;
+        while (m_scene.time().unscaledTime - start < 1) {
+            m_host.frame();
+            SceneObject* now = o.get();
+            if (!now) fail("object \"" + name + "\" went away");
+            const Vec3 s = now->transform().localScale;
+            if (std::fabs(s.x - rest.x) > 1e-3f || std::fabs(s.y - rest.y) > 1e-3f) return;
+        }
+        fail("object \"" + name + "\" does not pulse");
     }
     void expectShown(const ScriptArgs& a) { object(a.ref); }
     void expectHidden(const ScriptArgs& a) {
@@ -229,6 +264,7 @@ void Runner::expectStore(const ScriptArgs& a) {
 const ScriptCommandRow kCommands[] = {
     {"frames", Shape::Count, "", &Runner::frames},
     {"wait", Shape::Seconds, "", &Runner::wait},
+    {"autoplay", Shape::None, "", &Runner::autoplay},
     {"press", Shape::Point, "", &Runner::press},
     {"move", Shape::Point, "", &Runner::move},
     {"release", Shape::None, "", &Runner::release},
@@ -246,6 +282,8 @@ const ScriptCommandRow kCommands[] = {
     {"expect store", Shape::StoreValue, "", &Runner::expectStore},
     {"expect scene", Shape::Text, "a scene name", &Runner::expectScene},
     {"expect text", Shape::ObjectText, "", &Runner::expectText},
+    {"expect material", Shape::ObjectText, "", &Runner::expectMaterial},
+    {"expect pulsing", Shape::Object, "", &Runner::expectPulsing},
     {"expect shown", Shape::Object, "", &Runner::expectShown},
     {"expect hidden", Shape::Object, "", &Runner::expectHidden},
 };
@@ -394,10 +432,14 @@ std::vector<std::string_view> PlayScript::commandNames() {
 }
 
 Result<> PlayScript::loadFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return Error{"cannot read play script \"" + path + "\": it is a folder; give a script file"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{"cannot read play script \"" + path + "\""};
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return Error{"cannot read play script \"" + path + "\""};
     if (auto parsed = loadText(ss.str()); !parsed) return Error{path + ":" + parsed.error().message};
     return {};
 }

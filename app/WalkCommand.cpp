@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
 #include "platform/scene/SceneList.h"
+#include "waiter/ThirdPersonCharacter.h"
 
 namespace ct {
 
@@ -33,10 +34,13 @@ Result<> walkPlayerTo(Backend& host, SceneObject& target) {
     float best = flatDistance(player->transform().position(), goal);
     int stuck = 0;
     bool arrived = false;
+    const std::string sceneName = SceneList::of(scene).activeName();
     while (scene.time().unscaledTime - start < kTimeLimit) {
         SceneObject* p = playerRef.get();
         if (!p || !p->activeInHierarchy()) {
             in.virtualAxes = {};
+            // A zone on the way may end the level (the counter): the walk is over with its scene.
+            if (SceneList::of(scene).activeName() != sceneName) return {};
             return Error{"the object tagged \"Player\" went away during walk"};
         }
         Vec3 pos = p->transform().position();
@@ -46,9 +50,10 @@ Result<> walkPlayerTo(Backend& host, SceneObject& target) {
         }
         while (corner + 1 < path->size() && flatDistance(pos, (*path)[corner]) <= kArrive) ++corner;
         Vec3 next = corner < path->size() ? (*path)[corner] : goal;
-        Vec2 dir = Vec2{next.x - pos.x, next.z - pos.z}.normalized();
-        in.virtualAxes = dir;
+        in.virtualAxes = ThirdPersonCharacter::steer(*p, next - pos);
         host.frame();
+        p = playerRef.get(); // the frame may have unloaded the scene
+        if (!p) continue;
         float d = flatDistance(p->transform().position(), goal);
         if (d + 0.01f < best) {
             best = d;

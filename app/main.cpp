@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed->help) {
-        std::printf("%s", ct::usageText());
+        std::printf("%s%s", ct::usageText(), ct::helpText());
         return 0;
     }
     return ct::runApp(*parsed);

@@ -1,5 +1,6 @@
 #include "kitchen/CandyController.h"
 
+#include "kitchen/CandyMover.h"
 #include "kitchen/IngredientsController.h"
 #include "kitchen/KitchenDrag.h"
 #include "kitchen/MainGameController.h"
@@ -85,6 +86,7 @@ void CandyController::createCandy() {
     canDeliverCandy = true;
     if (auto* collider = candy->getComponent<Collider>()) collider->setEnabled(false);
     candy->transform().localScale = kCandyScale;
+    if (auto* mover = candy->getComponent<CandyMover>()) mover->tapWatch.begin(scene(), &object());
     KitchenDrag::handOut(*this, canCreate, delayTime, itemPick);
 }
 

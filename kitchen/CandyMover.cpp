@@ -14,12 +14,26 @@ void CandyMover::onUpdate() {
     // press in that frame belongs to the next drag: the candy is dropped, not carried along.
     const bool nextDrag = in.getMouseButtonDown(0);
     if (in.getMouseButton(0) && !nextDrag) {
-        if (canGetDragged) followInputPosition();
+        if (canGetDragged) {
+            followInputPosition();
+            tapWatch.track(scene());
+        }
         return;
     }
     if (in.touchCount() > 0 && !nextDrag) return;
     canGetDragged = false;
     CandyController::canDeliverCandy = false;
+    if (tapWatch.tapped(scene())) {
+        if (CustomerController* c = KitchenDrag::soleImpatientCustomer(scene())) {
+            c->receiveCandy();
+            CandyController::availableCandy -= 1;
+        } else if (SceneObject* jar = tapWatch.from()) {
+            // Nobody to take it: as if no candy had been made.
+            if (auto* j = jar->getComponent<CandyController>()) j->canCreate = true;
+        }
+        scene().destroy(object());
+        return;
+    }
     checkCorrectPlacement();
 }
 

@@ -168,6 +168,15 @@ void CustomerController::Init() {
         if (!showProductIngredientHelpers) setRendererOn(icon, false);
         helperIngredients.emplace_back(icon);
     }
+
+    // Free play in the stand-alone kitchen gives the time an order takes; a career level keeps the
+    // template's patience its clocks and prizes are tuned to, and a waiter level's customers never
+    // leave for lack of it.
+    if (!insideWaiterLevel() && MainGameController::gameMode == "FREEPLAY") {
+        customerPatience += patiencePerIngredient * static_cast<float>(productIngredients);
+        if (customerSideReq != -1) customerPatience += patienceForSideItem;
+        currentCustomerPatience = customerPatience;
+    }
 }
 
 Routine CustomerController::goToSeat() {
@@ -200,6 +209,7 @@ void CustomerController::onUpdate() {
         // level needs every order, so there it waits on, impatient.
         if (currentCustomerPatience <= 0 && !insideWaiterLevel()) {
             log().info(customerName + " ran out of patience.");
+            if (MainGameController* c = controller()) ++c->customersLost;
             moodIndex = 3;
             playSfx(orderIsNotOkSfx);
             startRoutine(leave());
@@ -315,6 +325,7 @@ void CustomerController::settle() {
     playSfx(orderIsOkSfx);
     int pay = payment();
     MainGameController::addMoney(pay);
+    if (MainGameController* c = controller()) ++c->ordersServed;
     if (!money3dText.empty())
         if (SceneObject* t = scene().spawn(money3dText, transform().position() + Vec3{0, 1.2f, -0.8f}, Quat{}))
             if (auto* text = t->getComponent<TextMeshController>()) text->myText = fmt::format("+ ${}", pay);
@@ -323,6 +334,7 @@ void CustomerController::settle() {
 
 void CustomerController::OrderIsIncorrect() {
     log().info("Order is not correct.");
+    if (MainGameController* c = controller(); c && !isLeaving) ++c->customersLost;
     moodIndex = 3;
     playSfx(orderIsNotOkSfx);
     startRoutine(leave());

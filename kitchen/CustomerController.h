@@ -21,6 +21,11 @@ class CustomerController final : public Component {
 public:
     // --- template-set ---
     float customerPatience = 30;
+    // Added to customerPatience once the order is known, in the stand-alone kitchen's free play:
+    // seconds per ingredient of the recipe and for a side item, so a long order gets the time it
+    // takes.
+    float patiencePerIngredient = 0;
+    float patienceForSideItem = 0;
     Weak<SceneObject> positionDummy;
     bool showProductIngredientHelpers = true;
     AudioClipPtr orderIsOkSfx, orderIsNotOkSfx, receivedSomethingGoodSfx;

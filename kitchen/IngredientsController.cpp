@@ -56,6 +56,7 @@ SceneObject* IngredientsController::spawnPiece(bool raw) {
         if (auto* collider = piece->getComponent<Collider>()) collider->setEnabled(false);
     KitchenDrag::passOn(*piece, templ, &ProductMover::factoryID, factoryID, raw);
     piece->transform().localScale = kPieceScale;
+    if (auto* mover = piece->getComponent<ProductMover>()) mover->tapWatch.begin(scene(), &object());
     KitchenDrag::handOut(*this, canCreate, delayTime, itemPick);
     return piece;
 }

@@ -7,7 +7,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
+#include "shell/GameKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -82,6 +84,51 @@ bool KitchenDrag::dropInto(SceneObject& item, SceneObject* machine, bool machine
     }
     setColor(machine, kIdle);
     return true;
+}
+
+void KitchenDrag::TapWatch::begin(Scene& scene, SceneObject* from) {
+    m_from = from;
+    m_start = Input::of(scene).mousePosition;
+    m_startTime = scene.time().unscaledTime;
+    m_travelled = 0;
+    m_on = true;
+}
+
+void KitchenDrag::TapWatch::track(Scene& scene) {
+    if (!m_on) return;
+    Vec2 p = Input::of(scene).mousePosition;
+    m_travelled = std::max(m_travelled, std::hypot(p.x - m_start.x, p.y - m_start.y));
+}
+
+bool KitchenDrag::TapWatch::tapped(Scene& scene) {
+    if (!m_on) return false;
+    track(scene);
+    m_on = false;
+    // A little slack on the time: a frame step of 0.02 s must not turn 0.3 s into 0.30000001.
+    const bool quick = scene.time().unscaledTime - m_startTime <= kTapSeconds + 1e-6;
+    return quick && m_travelled <= kTapSlop && GameKeys::of(scene).getInt("tapToPlace") == 1;
+}
+
+CustomerController* KitchenDrag::soleAskerForSideItem(Scene& scene, int want) {
+    CustomerController* found = nullptr;
+    for (SceneObject* o : scene.findAllWithTag("customer")) {
+        auto* c = o->getComponent<CustomerController>();
+        if (!c || !c->isOnSeat || c->isLeaving || c->customerSideReq != want || c->sideRequestIsFulfilled) continue;
+        if (found) return nullptr;
+        found = c;
+    }
+    return found;
+}
+
+CustomerController* KitchenDrag::soleImpatientCustomer(Scene& scene) {
+    CustomerController* found = nullptr;
+    for (SceneObject* o : scene.findAllWithTag("customer")) {
+        auto* c = o->getComponent<CustomerController>();
+        if (!c || !c->isOnSeat || c->isLeaving || c->currentCustomerPatience > 0.5f * c->customerPatience) continue;
+        if (found) return nullptr;
+        found = c;
+    }
+    return found;
 }
 
 void KitchenDrag::logMissingMover(SceneObject& item, std::string_view templ) {

@@ -4,6 +4,7 @@
 // (the pointer follow position), and the steps the dispensers and the carried items repeat.
 // The in-hand flag they all test is IngredientsController::itemIsInHand.
 #include "platform/audio/Audio.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
@@ -87,6 +88,38 @@ public:
     static void playSfx(SceneObject& obj, const AudioClipPtr& clip);
 
     static void logMissingMover(SceneObject& item, std::string_view templ);
+
+    // A press that may turn out to be a tap: a press and release that stay within kTapSlop pixels
+    // of the press point and last at most kTapSeconds of real time. The item made or picked up by
+    // the press keeps one; the drag rules do not look at it. A tap then sends the item where a
+    // drop would put it, when the setting "tapToPlace" (1 by default) allows it.
+    class TapWatch {
+    public:
+        static constexpr double kTapSeconds = 0.3;
+        static constexpr float kTapSlop = 16.0f;
+        // Starts watching at the current pointer position, on the press's frame. `from` is the
+        // dispenser that made the item (none for an item picked up again).
+        void begin(Scene& scene, SceneObject* from = nullptr);
+        SceneObject* from() const { return m_from.get(); }
+        // Each frame while the item follows the pointer: how far it has gone from the press point.
+        void track(Scene& scene);
+        // At the release: the press was a tap and taps place items. Answers once, then stops.
+        bool tapped(Scene& scene);
+        bool watching() const { return m_on; }
+
+    private:
+        Weak<SceneObject> m_from;
+        Vec2 m_start;
+        double m_startTime = 0;
+        float m_travelled = 0;
+        bool m_on = false;
+    };
+    // The one customer waiting for `want` (seated, not leaving, not served it yet), by the
+    // customer's side-item index; nullptr when none or several are. A tapped drink goes to it.
+    static CustomerController* soleAskerForSideItem(Scene& scene, int want);
+    // The one seated customer whose patience is at half or below (the impatient look); nullptr when
+    // none or several are. A tapped candy goes to it.
+    static CustomerController* soleImpatientCustomer(Scene& scene);
 
     static constexpr Color kInReach{0.5f, 0.5f, 0.5f, 1};
     static constexpr Color kIdle{1, 1, 1, 1};

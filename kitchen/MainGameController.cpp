@@ -10,6 +10,7 @@
 #include "shell/GameKeys.h"
 #include "shell/Money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -122,10 +123,19 @@ void MainGameController::onUpdate() {
         startRoutine(checkGameWinState());
     }
 
-    if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats() != 0) {
+    if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats() != 0 &&
+        static_cast<int>(availableSeatForCustomers.size() - freeSeatIndex.size()) < customersAllowed()) {
         int p = random().range(0, static_cast<int>(freeSeatIndex.size()));
         createCustomer(freeSeatIndex[static_cast<size_t>(p)]);
     }
+}
+
+int MainGameController::customersAllowed() const {
+    const int seats = static_cast<int>(availableSeatForCustomers.size());
+    if (!gentleStart || insideWaiterLevel || gameMode != "FREEPLAY") return seats;
+    int allowed = 1 + (ordersServed >= 1) + (ordersServed >= 3) + (ordersServed >= 6);
+    if (rampSeconds > 0) allowed = std::max(allowed, 1 + clampToInt(time().timeSinceLevelLoad / rampSeconds));
+    return std::min(seats, allowed);
 }
 
 int MainGameController::monitorAvailableSeats() {
@@ -142,6 +152,9 @@ void MainGameController::createCustomer(int seatIndex) {
     const std::string& tmpl = customers[static_cast<size_t>(random().range(0, static_cast<int>(customers.size())))];
     availableSeatForCustomers[static_cast<size_t>(seatIndex)] = false;
     SceneObject* copy = scene().spawn(tmpl, kCustomerEntry, Quat::euler(0, 180, 0));
+    // The stand-alone kitchen teaches from its first customer (a waiter level starts its own
+    // tutorial when it shows the kitchen).
+    if (counter == 1 && !insideWaiterLevel) tutorial();
     if (!copy) return;
     if (auto* c = copy->getComponent<CustomerController>()) {
         c->mySeat = seatIndex;
@@ -198,14 +211,10 @@ Routine MainGameController::checkGameWinState() {
                                           saturatingAdd(keys.getInt("PlayerMoney"), keys.getInt("careerPrize")));
         log().info("Wow, You beat the level! :)");
         gameIsFinished = true;
-        setShown(endGamePlane, true);
-        if (SceneObject* s = endGameStatus.get())
-            if (auto* r = s->getComponent<MeshRenderer>(); r && !endGameTextures.empty())
-                r->material.mainTexture = endGameTextures[0];
         playNormalSfx(winSfx);
         SettingsStore::of(scene()).setFloat(fmt::format("Level-{}", keys.getInt("careerLevelID")),
                                             static_cast<float>(time().timeSinceLevelLoad));
-        setShown(nextButton, true);
+        showEndPanel(true);
     } else if (gameMode == "CAREER" && gameTime <= 0) {
         // In the last second the level can no longer be won; once the clock reaches 00 : 00 it
         // ends, once.
@@ -226,11 +235,7 @@ Routine MainGameController::processGameFinish() {
     remainingTime = formatClock(0);
     m_clockShown = 0;
     setText(timeText, remainingTime);
-    setShown(endGamePlane, true);
-    setShown(nextButton, false);
-    if (SceneObject* s = endGameStatus.get())
-        if (auto* r = s->getComponent<MeshRenderer>(); r && endGameTextures.size() > 1)
-            r->material.mainTexture = endGameTextures[1];
+    showEndPanel(false);
 
     playSfx(timeEndSfx);
     co_await waitSeconds(1.5);
@@ -243,6 +248,37 @@ Routine MainGameController::processGameFinish() {
     } else {
         log().info("We beat the mission :))))");
         playSfx(winSfx);
+    }
+}
+
+void MainGameController::showEndPanel(bool won) {
+    setShown(tutorialpanel, false); // nothing more to learn in this level
+    setShown(endGamePlane, true);
+    setShown(nextButton, won);
+    const size_t picture = won ? 0 : 1;
+    if (SceneObject* s = endGameStatus.get())
+        if (auto* r = s->getComponent<MeshRenderer>(); r && endGameTextures.size() > picture)
+            r->material.mainTexture = endGameTextures[picture];
+
+    const int used = won ? clampToInt(std::ceil(time().timeSinceLevelLoad)) : availableTime;
+    const int coins = won ? GameKeys::of(scene()).getInt("careerPrize") : 0;
+    setText(endGameTitle, won ? "Level complete!" : "Time's up!");
+    const std::string lines[] = {
+        fmt::format("Money: ${} of ${}", totalMoneyMade, requiredBalance),
+        fmt::format("Time: {} of {}", formatClock(std::min(used, availableTime)), formatClock(availableTime)),
+        fmt::format("Coins won: {}", coins),
+    };
+    for (size_t i = 0; i < endGameLines.size() && i < std::size(lines); ++i) setText(endGameLines[i], lines[i]);
+
+    // The shown buttons, spread evenly about the row's centre.
+    constexpr float kSpacing = 2.2f;
+    if (SceneObject* row = endGameButtons.get()) {
+        std::vector<Transform*> shownButtons;
+        for (Transform* b : row->transform().children())
+            if (b->object().activeSelf()) shownButtons.push_back(b);
+        const float mid = (static_cast<float>(shownButtons.size()) - 1) / 2;
+        for (size_t i = 0; i < shownButtons.size(); ++i)
+            shownButtons[i]->localPosition.x = (static_cast<float>(i) - mid) * kSpacing;
     }
 }
 
@@ -264,6 +300,7 @@ void MainGameController::tutorial() { startRoutine(waitinggg()); }
 
 Routine MainGameController::waitinggg() {
     co_await waitSeconds(0.5);
+    if (gameIsFinished) co_return; // the end panel is up: no lesson over it, and none used up
     int s = GameKeys::of(scene()).getInt("t_mode");
     if (s >= 1 && s <= 5) {
         setShown(tutorialpanel, true);

@@ -48,6 +48,11 @@ public:
     Weak<SceneObject> endGameStatus;         // carries a MeshRenderer
     std::vector<TexturePtr> endGameTextures; // 0 won, 1 time out
     Weak<SceneObject> nextButton;
+    // The end panel's words: a title, then lines for the money against the goal, the time and the
+    // coins won (text meshes); and the row whose shown buttons are spread evenly.
+    Weak<SceneObject> endGameTitle;
+    std::vector<Weak<SceneObject>> endGameLines;
+    Weak<SceneObject> endGameButtons;
     Weak<SceneObject> moneyText, missionText, timeText; // carry a TextMesh
     AudioClipPtr timeEndSfx, winSfx, loseSfx;
     Weak<SceneObject> tutorialpanel;
@@ -56,6 +61,10 @@ public:
     // then count toward the level's quota, level 1 always orders the first product, nobody asks
     // for a side item, patience never sends anyone away, and the level plays in free play.
     bool insideWaiterLevel = false;
+    // Free play in the stand-alone kitchen starts gently: one customer at a time, one more seat
+    // opening as orders are served (after 1, 3 and 6) and every rampSeconds of play.
+    bool gentleStart = false;
+    float rampSeconds = 60;
 
     // --- code-set ---
     int availableTime = 0;
@@ -67,6 +76,11 @@ public:
     bool canCreateNewCustomer = false;
     int counter = 0;
     std::vector<int> freeSeatIndex;
+    // What happened in this kitchen level, for the end panel and run summaries: orders settled
+    // (paid) and customers who left unpaid, wronged (out of patience or given the wrong side
+    // item). Written by the customers.
+    int ordersServed = 0;
+    int customersLost = 0;
 
     void Init();
     // Rebuilds freeSeatIndex; -1 when a seat is free, 0 when none is.
@@ -77,6 +91,8 @@ public:
     void manageGuiTexts();
     Routine checkGameWinState();
     void saveCareerProgress();
+    // Shows the end panel for a win or a time-out: picture, words, and the buttons laid out.
+    void showEndPanel(bool won);
     // Career time-out: sends every customer away and plays the verdict; runs once per level.
     Routine processGameFinish();
     void playSfx(const AudioClipPtr& clip);
@@ -93,6 +109,9 @@ public:
     static std::string formatClock(int r);
     // The waiter level this kitchen runs inside, if any.
     WaiterLevelLink* waiterLevel() const;
+    // How many customers may be in the kitchen at once now (the number of seats, unless the gentle
+    // start holds it lower).
+    int customersAllowed() const;
 
 protected:
     void onCreated() override;

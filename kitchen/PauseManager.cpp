@@ -16,7 +16,10 @@ void PauseManager::onCreated() {
 
 void PauseManager::onUpdate() {
     touchManager();
-    if (Input::of(scene()).getKeyDown(Key::P) || Input::of(scene()).getKeyUp(Key::Escape)) toggle();
+    // Once the level has finished the end panel's buttons are the way out: the keys would only
+    // put the pause panel over it (they can still resume a pause that was already open).
+    const bool canToggle = !MainGameController::gameIsFinished || currentPage == Page::PAUSE;
+    if (canToggle && (Input::of(scene()).getKeyDown(Key::P) || Input::of(scene()).getKeyUp(Key::Escape))) toggle();
     if (Input::of(scene()).getKeyDown(Key::R)) {
         restoreBeforeLeaving();
         SceneList::of(scene()).reload();

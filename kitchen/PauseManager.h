@@ -6,7 +6,8 @@ namespace ct {
 
 // The kitchen's pause menu and end-panel buttons. A release of the primary button picks the
 // object under the pointer and acts on its name ("PauseBtn", "Btn-Resume", "Btn-Restart",
-// "Btn-Menu", "End-Next", "End-Menu", "End-Restart"); P or a released back key toggles the pause,
+// "Btn-Menu", "End-Next", "End-Menu", "End-Restart"); P or a released back key toggles the pause
+// while the level runs (not once it has finished),
 // R restarts. Pausing freezes the time scale and mutes all sound; both are app-wide and outlive
 // the scene, so every way out of a paused kitchen restores them first. Going to the background
 // pauses a level that is still running; coming back leaves it paused until the player resumes.

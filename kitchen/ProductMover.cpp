@@ -58,10 +58,14 @@ void ProductMover::attachTo(SceneObject& parent) {
 
 void ProductMover::onUpdate() {
     const Input& in = Input::of(scene());
-    if (in.getMouseButton(0) && canGetDragged) followInputPosition();
+    if (in.getMouseButton(0) && canGetDragged) {
+        followInputPosition();
+        tapWatch.track(scene());
+    }
 
     if (KitchenDrag::pointerReleased(in) && !isFinished) {
         canGetDragged = false;
+        if (tapWatch.tapped(scene()) && !placeByTap()) return;
         if (needsProcess) checkCorrectPlacementOnProcessor();
         else checkCorrectPlacement();
         // Gone, or resting on the plate: nothing more to do for this piece.
@@ -75,6 +79,21 @@ void ProductMover::onUpdate() {
     }
 
     if (!processFlag || (isProcessed && is(target, serverPlate))) changeTargetsColor(target.get());
+}
+
+bool ProductMover::placeByTap() {
+    SceneObject* to = needsProcess ? grill.get() : serverPlate.get();
+    GrillController* machine = grillOf(grill);
+    const bool refused = !to || (needsProcess && !(machine && machine->isEmpty));
+    if (refused) {
+        // Nothing happens: no piece, no tint, and the dispenser may give one at once.
+        if (SceneObject* d = tapWatch.from())
+            if (auto* dispenser = d->getComponent<IngredientsController>()) dispenser->canCreate = true;
+        scene().destroy(object());
+        return false;
+    }
+    transform().setPosition(to->transform().position());
+    return true;
 }
 
 void ProductMover::followInputPosition() { KitchenDrag::followPointer(object()); }
@@ -177,6 +196,7 @@ void ProductMover::manageSecondDrag() {
 
 void ProductMover::pickUpFor(std::string_view tag, const Weak<SceneObject>& to, Routine (ProductMover::*carry)()) {
     if (!KitchenDrag::pickUp(object(), tag)) return;
+    tapWatch.begin(scene());
     target = to;
     startRoutine((this->*carry)());
 }
@@ -185,9 +205,11 @@ Routine ProductMover::followInputTimeIndependent() {
     // The second condition keeps the carry alive through the release frame, in which the
     // dispensers have already cleared itemIsInHand.
     auto carrying = [this] { return IngredientsController::itemIsInHand || is(target, serverPlate); };
-    co_await KitchenDrag::carry(object(), carrying);
+    co_await KitchenDrag::carry(object(), carrying, [this] { tapWatch.track(scene()); });
     if (!carrying()) co_return;
     SceneObject* plate = target.get();
+    // A tap on the cooked piece sends it to the plate.
+    if (plate && tapWatch.tapped(scene())) transform().setPosition(plate->transform().position());
     if (plate && KitchenDrag::distanceTo(plate, object()) <= kDropRadius) {
         log().infof("Landed on Plate in: {}", static_cast<float>(time().time));
         freeGrill();

@@ -3,6 +3,7 @@
 // lands on its target or is destroyed. A raw piece lands on the grill, cooks, keeps warm and
 // burns; from there it is picked up again and carried to the plate (cooked) or the bin (burned).
 // A piece that lands on the plate becomes a child of it and switches this component off.
+#include "kitchen/KitchenDrag.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/render/Render.h"
@@ -27,6 +28,9 @@ public:
     bool isFinished = false; // the first drop has been handled
     float minDeliveryDistance = 1.0f;
     std::string money3dText; // floating money text template, spawned when a burned piece is binned
+    // Begun by the dispenser that made the piece, and by a pick-up of a cooked piece: a tap sends
+    // the piece to the plate (ready or cooked) or onto the grill (raw).
+    KitchenDrag::TapWatch tapWatch;
 
     void followInputPosition();
     void checkCorrectPlacement();
@@ -59,6 +63,9 @@ private:
     // A drag on the waiting piece picks it up again, for `to`, carried by the routine `carry`.
     void pickUpFor(std::string_view tag, const Weak<SceneObject>& to, Routine (ProductMover::*carry)());
     void setLook(size_t index);
+    // At the first release of a tap: puts the piece where its drop lands it. False, with the piece
+    // gone and its dispenser ready again, when nothing can take it (the grill is busy).
+    bool placeByTap();
 
     Vec3 m_size = Vec3::one(); // world lengths of the piece's own axes, taken at its start
 };

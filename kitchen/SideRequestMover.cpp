@@ -39,17 +39,22 @@ void SideRequestMover::onCreated() {
 
 void SideRequestMover::onUpdate() {
     const Input& in = Input::of(scene());
-    if (in.getMouseButton(0) && canGetDragged) followInputPosition();
+    if (in.getMouseButton(0) && canGetDragged) {
+        followInputPosition();
+        tapWatch.track(scene());
+    }
 
     const bool released = KitchenDrag::pointerReleased(in);
     if (released && !needsProcess && !isFinished) {
         canGetDragged = false;
         SideRequestsController::canDeliverSideRequest = false;
+        if (tapWatch.tapped(scene()) && !placeByTap()) return;
         checkCorrectPlacement();
         return; // the item is gone
     }
     if (released && needsProcess && !isFinished && !processFlag) {
         canGetDragged = false;
+        if (tapWatch.tapped(scene()) && !placeByTap()) return;
         checkCorrectPlacementOnProcessor();
         if (object().isDestroyed()) return;
     }
@@ -72,8 +77,28 @@ void SideRequestMover::setMaterial(const Material& material) {
 
 void SideRequestMover::checkCorrectPlacement() {
     // Dropped where no customer is close enough, the item is lost at no cost.
-    if (CustomerController* c = lastCloseCustomer(scene())) c->receiveSideRequest(sideReqID);
+    CustomerController* to = m_tappedFor.get();
+    if (!to) to = lastCloseCustomer(scene());
+    if (to) to->receiveSideRequest(sideReqID);
     scene().destroy(object());
+}
+
+bool SideRequestMover::placeByTap() {
+    CoffeeMakerController* machine = machineOf(processorMachine);
+    if (needsProcess && machine && machine->isEmpty) {
+        transform().setPosition(processorMachine.get()->transform().position());
+        return true;
+    }
+    if (!needsProcess)
+        if (CustomerController* c = KitchenDrag::soleAskerForSideItem(scene(), sideReqID - 1)) {
+            m_tappedFor = c;
+            return true;
+        }
+    // Nothing happens: no item, no tint, and the dispenser may give one at once.
+    if (SceneObject* d = tapWatch.from())
+        if (auto* dispenser = d->getComponent<SideRequestsController>()) dispenser->canCreate = true;
+    scene().destroy(object());
+    return false;
 }
 
 void SideRequestMover::checkCorrectPlacementOnProcessor() {
@@ -110,6 +135,7 @@ Routine SideRequestMover::processRawSideReq() {
 
 void SideRequestMover::manageSecondDrag() {
     if (!KitchenDrag::pickUp(object(), "sideRequest")) return;
+    tapWatch.begin(scene());
     target = nullptr;
     startRoutine(followInputTimeIndependent());
 }
@@ -127,14 +153,19 @@ Routine SideRequestMover::followInputTimeIndependent() {
     co_await KitchenDrag::carry(object(), carrying, [this] {
         object().setTag("deliverySideRequest");
         SideRequestsController::canDeliverSideRequest = true;
+        tapWatch.track(scene());
     });
     if (!carrying()) co_return;
-    if (scene().findAllWithTag("customer").empty()) {
+    // A tap hands the drink to the one customer who asked for it; with none or several asking it
+    // goes back into the machine, as a drop away from every customer does.
+    const bool tap = tapWatch.tapped(scene());
+    CustomerController* tappedFor = tap ? KitchenDrag::soleAskerForSideItem(scene(), sideReqID - 1) : nullptr;
+    if (!tap && scene().findAllWithTag("customer").empty()) {
         releaseMachine();
         scene().destroy(object());
         co_return;
     }
-    if (CustomerController* c = lastCloseCustomer(scene())) {
+    if (CustomerController* c = tap ? tappedFor : lastCloseCustomer(scene())) {
         c->receiveSideRequest(sideReqID);
         releaseMachine();
         invoke([this] { scene().destroy(object()); }, kHandOverDelay);

@@ -4,6 +4,7 @@
 // coffee maker, processed for CoffeeMakerController::processTimer seconds of game time, and then
 // waits there, unspoiled, until it is picked up and carried to a customer; released away from
 // every customer it goes back into the machine.
+#include "kitchen/KitchenDrag.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -28,6 +29,9 @@ public:
     Weak<SceneObject> target;
     bool canGetDragged = true; // follows the pointer until the first release
     float minDeliveryDistance = 1.0f;
+    // Begun by the dispenser that made the item and by a pick-up of a processed one: a tap sends a
+    // raw item into the coffee maker, a ready one to the one customer who asked for it.
+    KitchenDrag::TapWatch tapWatch;
 
     void followInputPosition();
     void checkCorrectPlacement();
@@ -52,6 +56,10 @@ private:
     Routine processRawSideReq();
     Routine followInputTimeIndependent();
     void releaseMachine();
+    // At the first release of a tap. False, with the item gone and its dispenser ready again, when
+    // nothing can take it (busy machine; no customer, or several, asking for a ready item).
+    bool placeByTap();
+    Weak<CustomerController> m_tappedFor; // the customer a tapped ready item goes to
 };
 
 } // namespace ct

@@ -49,6 +49,7 @@ SceneObject* SideRequestsController::spawnItem(bool raw) {
         if (auto* collider = item->getComponent<Collider>()) collider->setEnabled(false);
     }
     KitchenDrag::passOn(*item, templ, &SideRequestMover::sideReqID, sideReqID, raw);
+    if (auto* mover = item->getComponent<SideRequestMover>()) mover->tapWatch.begin(scene(), &object());
     KitchenDrag::handOut(*this, canCreate, delayTime, itemPick);
     return item;
 }

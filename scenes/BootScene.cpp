@@ -1,6 +1,7 @@
 #include "scenes/BootScene.h"
 
 #include "ads/AdControllerSetup.h"
+#include "ads/CPManagerSetup.h"
 #include "platform/core/Scene.h"
 #include "scenes/ShellObjects.h"
 #include "scenes/WaiterScreens.h"
@@ -13,6 +14,7 @@ void buildBootScene(Scene& scene) {
     data.addComponent<UserDataManager>();
     buildShellObjects(scene);
     addAdController(scene);
+    addCPManager(scene);
     buildSplash(scene);
 }
 

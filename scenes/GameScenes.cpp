@@ -4,7 +4,9 @@
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneList.h"
 #include "scenes/BootScene.h"
+#include "scenes/GameDemoScene.h"
 #include "scenes/KitchenBuilder.h"
+#include "scenes/KitchenFrontendScenes.h"
 #include "scenes/WaiterScreens.h"
 
 namespace ct {
@@ -17,13 +19,13 @@ void registerGameScenes(Scene& scene) {
     list.add("Game_menu", buildGameMenuScene);
     list.add("Game_selection", buildGameSelectionScene);
     list.add("Game_loading", buildGameLoadingScene);
-    list.reserve("Game_Demo");
+    list.add("Game_Demo", buildGameDemoScene);
     list.add("Game_complete", buildGameCompleteScene);
     list.add("Game_failed", buildGameFailedScene);
-    list.reserve("Menu-tavo");
-    list.reserve("LevelSelection-tavo");
-    list.reserve("Shop-tavo");
-    list.reserve("BuyCoinPack-tavo");
+    list.add("Menu-tavo", buildMenuTavoScene);
+    list.add("LevelSelection-tavo", buildLevelSelectionTavoScene);
+    list.add("Shop-tavo", buildShopTavoScene);
+    list.add("BuyCoinPack-tavo", buildBuyCoinPackTavoScene);
     list.add("Game-tavo", buildGameTavoScene);
     registerKitchenTemplates(scene);
 }

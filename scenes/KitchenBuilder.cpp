@@ -3,6 +3,7 @@
 #include "kitchen/CustomerController.h"
 #include "kitchen/MainGameController.h"
 #include "kitchen/PauseManager.h"
+#include "kitchen/ScreenFit.h"
 #include "kitchen/ProductManager.h"
 #include "kitchen/TextMeshController.h"
 #include "platform/anim/Animation.h"
@@ -34,22 +35,31 @@ constexpr Vec3 kBackdropSize{200, 100, 0.1f};
 using namespace parts;
 
 // The end panel's pictures: a gold star on green for a won level, a red cross for a time-out.
+// Drawn large and sampled 4 x 4 per pixel, so the edges stay smooth at any window size.
 TexturePtr endPicture(bool won) {
-    constexpr int kSize = 64;
-    Color bg = won ? Color::rgb(0x2e8b57) : Color::rgb(0x5a1f1f);
-    Color fg = won ? Color::rgb(0xffd23f) : Color::rgb(0xff4d4d);
-    return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [=](int x, int y) {
-        float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
-        bool inside = false;
+    constexpr int kSize = 256;
+    constexpr int kSamples = 4;
+    const Color bg = won ? Color::rgb(0x2e8b57) : Color::rgb(0x5a1f1f);
+    const Color fg = won ? Color::rgb(0xffd23f) : Color::rgb(0xff4d4d);
+    auto inside = [won](float u, float v) {
         if (won) {
             // Five-pointed star: radius swings between 0.38 and 0.9 with the angle.
             float r = std::sqrt(u * u + v * v), a = std::atan2(v, u) - kPi / 2;
             float k = std::fabs(std::fmod(a * 5 / (2 * kPi) + 100.0f, 1.0f) - 0.5f) * 2;
-            inside = r < 0.38f + 0.52f * k * k;
-        } else {
-            inside = (std::fabs(u - v) < 0.22f || std::fabs(u + v) < 0.22f) && std::fabs(u) < 0.75f;
+            return r < 0.38f + 0.52f * k * k;
         }
-        return inside ? fg : bg;
+        return (std::fabs(u - v) < 0.22f || std::fabs(u + v) < 0.22f) && std::fabs(u) < 0.75f;
+    };
+    return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [=](int x, int y) {
+        int hits = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+            for (int sx = 0; sx < kSamples; ++sx) {
+                float u = (x + (sx + 0.5f) / kSamples) / kSize * 2 - 1;
+                float v = (y + (sy + 0.5f) / kSamples) / kSize * 2 - 1;
+                hits += inside(u, v) ? 1 : 0;
+            }
+        float f = static_cast<float>(hits) / (kSamples * kSamples);
+        return Color(bg.r + (fg.r - bg.r) * f, bg.g + (fg.g - bg.g) * f, bg.b + (fg.b - bg.b) * f);
     });
 }
 
@@ -183,20 +193,41 @@ void buildCustomer(SceneObject& root, const Look& look) {
     c.orderIsNotOkSfx = builtinClip("lose");
     c.receivedSomethingGoodSfx = builtinClip("ding");
     c.money3dText = kMoneyTextTemplate;
+    // Free play's time for a new player on top of the 30 s: a second or so per piece, the grill
+    // and the coffee maker, and carrying the plate over.
+    c.patiencePerIngredient = 6;
+    c.patienceForSideItem = 12;
 }
 
 // --- kitchen objects ---
 
+void buildDoor(Scene& scene, SceneObject& k, const std::string& name, Vec3 at, float width, const char* sign) {
+    SceneObject& door = box(scene, &k, name, at, {width, 3.6f, 0.1f}, flat(Color::rgb(0x8d5a3b)));
+    part(door, name + "-frame", MeshKind::Box, flat(Color::rgb(0x5c3a24)), {0, 0.05f, 0.04f},
+         {width + 0.24f, 3.75f, 0.05f});
+    part(door, name + "-window", MeshKind::Box, flat(Color(0.7f, 0.85f, 0.95f, 1), true), {0, 1.05f, -0.06f},
+         {width * 0.6f, 0.8f, 0.02f});
+    part(door, name + "-knob", MeshKind::Sphere, flat(Color::rgb(0xe9c46a)), {width * 0.32f, 0.1f, -0.08f},
+         {0.16f, 0.16f, 0.08f});
+    SceneObject& plate =
+        part(door, name + "-sign", MeshKind::Box, flat(Color::rgb(0x2a9d8f), true), {0, 2.15f, -0.06f}, {0.9f, 0.4f, 0.02f});
+    label(plate, name + "-sign-label", sign, {0, 0, -0.03f}, 0.035f);
+}
+
 void buildRoom(Scene& scene, SceneObject& k) {
-    SceneObject& wall = box(scene, &k, "BackWall", {2.5f, 1.9f, 3.0f}, {19, 7, 0.1f}, flat(Color::white()));
+    // The wall reaches far above the counter and the worktop far below it: a tall window shows
+    // more of the room, not the void around it.
+    SceneObject& wall = box(scene, &k, "BackWall", {2.5f, 13.4f, 3.0f}, {19, 30, 0.1f}, flat(Color::white()));
     wall.getComponent<MeshRenderer>()->material.mainTexture =
         stripes(Color::rgb(0xf6e3c5), Color::rgb(0xefd3a8), 12, "wallpaper");
     wall.getComponent<MeshRenderer>()->material.mainTextureScale = {6, 1};
-    box(scene, &k, "Door-In", {-5.25f, 0.9f, -0.2f}, {1.5f, 3.6f, 0.1f}, flat(Color::rgb(0x8d5a3b)));
-    box(scene, &k, "Door-Out", {10.45f, 0.9f, -0.2f}, {1.2f, 3.6f, 0.1f}, flat(Color::rgb(0x8d5a3b)));
+    // The customers come in through the door on the left and leave through the one on the right,
+    // passing behind them.
+    buildDoor(scene, k, "Door-In", {-5.25f, 0.9f, -0.2f}, 1.5f, "IN");
+    buildDoor(scene, k, "Door-Out", {10.45f, 0.9f, -0.2f}, 1.2f, "OUT");
     box(scene, &k, "Counter", {2.5f, -0.35f, 0}, {19, 1.5f, 0.3f}, flat(Color::rgb(0xa0522d)));
     box(scene, &k, "CounterTop", {2.5f, 0.45f, -0.05f}, {19, 0.18f, 0.45f}, flat(Color::rgb(0xe9c46a)));
-    box(scene, &k, "Worktop", {2.5f, -3.1f, 0.4f}, {19, 4.2f, 0.1f}, flat(Color::rgb(0x9fb8ad)));
+    box(scene, &k, "Worktop", {2.5f, -16.0f, 0.4f}, {19, 30, 0.1f}, flat(Color::rgb(0x9fb8ad)));
 }
 
 // Bought upgrades, shown by the level controller: a plant, a radio and a neon sign. In shop order.
@@ -222,39 +253,73 @@ struct LevelDisplay {
     SceneObject* endGamePlane = nullptr;
     SceneObject* endGameStatus = nullptr;
     SceneObject* nextButton = nullptr;
+    SceneObject* endGameTitle = nullptr;
+    std::array<SceneObject*, 3> endGameLines{}; // money against the goal, time, coins won
+    SceneObject* endGameButtons = nullptr;
     SceneObject* tutorialPanel = nullptr;
     SceneObject* hand = nullptr;
 };
 
-void buildHud(Scene& scene, SceneObject& k, LevelDisplay& shown) {
+// Portrait places of the overlays, for ScreenFit: there the camera shows the whole counter's
+// width, so the view is tall and the world small; the HUD goes to the band above the counter in
+// two rows, the panels grow to nearly the view's width, the tutorial text goes below the counter.
+using Fit = ScreenFit::Entry;
+using FitAnchor = ScreenFit::Anchor;
+constexpr float kPortraitHud = 2.4f;
+constexpr float kPortraitPanel = 2.2f;
+
+void buildHud(Scene& scene, SceneObject& k, LevelDisplay& shown, ScreenFit& fit) {
     // A bar along the top, above the customers' bubbles.
     SceneObject& hud = node(scene, &k, "Hud", {0, 0, -2});
-    box(scene, &hud, "HudBar", {2.5f, 4.62f, 0.1f}, {19, 0.8f, 0.05f}, flat(Color(0.15f, 0.1f, 0.08f, 0.85f), true));
+    SceneObject& bar =
+        box(scene, &hud, "HudBar", {2.5f, 4.62f, 0.1f}, {19, 0.8f, 0.05f}, flat(Color(0.15f, 0.1f, 0.08f, 0.85f), true));
+    fit.entries.push_back(Fit{&bar, FitAnchor::Top, {0, -2.3f}, {0.9f, 5.75f, 1}});
     const Color caption = Color::rgb(0xffe8a3);
-    label(hud, "MoneyLabel", "MONEY", {-5.4f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
-    shown.moneyText =
-        &label(hud, "MoneyText", "$0", {-4.3f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
-    label(hud, "MissionLabel", "GOAL", {-1.2f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
-    shown.missionText =
-        &label(hud, "MissionText", "$0", {-0.3f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
-    label(hud, "TimeLabel", "TIME", {4.6f, 4.62f, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
-    shown.timeText =
-        &label(hud, "TimeText", "00 : 00", {5.5f, 4.62f, 0}, 0.055f, Color::white(), TextAnchor::MiddleLeft).object();
+    // Each group is a caption and its value, placed together.
+    struct Group {
+        const char *name, *captionName, *captionText, *valueName, *valueText;
+        float x, valueAt;
+        Vec2 portraitAt;
+    };
+    auto group = [&](const Group& g) -> SceneObject& {
+        SceneObject& root = node(scene, &hud, g.name, {g.x, 4.62f, 0});
+        label(root, g.captionName, g.captionText, {0, 0, 0}, 0.035f, caption, TextAnchor::MiddleLeft);
+        TextMesh& value = label(root, g.valueName, g.valueText, {g.valueAt, 0, 0}, 0.055f, Color::white(),
+                                TextAnchor::MiddleLeft);
+        fit.entries.push_back(Fit{&root, FitAnchor::Top, g.portraitAt, Vec3::one() * kPortraitHud});
+        return value.object();
+    };
+    shown.moneyText = &group({"HudMoney", "MoneyLabel", "MONEY", "MoneyText", "$0", -5.4f, 1.1f, {-7.9f, -1.2f}});
+    shown.missionText = &group({"HudGoal", "MissionLabel", "GOAL", "MissionText", "$0", -1.2f, 0.9f, {0.6f, -1.2f}});
+    shown.timeText = &group({"HudTime", "TimeLabel", "TIME", "TimeText", "00 : 00", 4.6f, 0.9f, {-7.9f, -3.3f}});
 }
 
-void buildEndPanel(Scene& scene, SceneObject& k, LevelDisplay& shown) {
+void buildEndPanel(Scene& scene, SceneObject& k, LevelDisplay& shown, ScreenFit& fit) {
     SceneObject& plane = node(scene, &k, "EndGamePlane", {2.5f, 0, -4});
     SceneObject& back =
         box(scene, &plane, "EndGameBackdrop", {0, 0, 0.5f}, kBackdropSize, flat(Color(0, 0, 0, 0.55f), true));
     boxCollider(back, kBackdropSize); // swallows taps meant for the kitchen behind it
     box(scene, &plane, "EndGameCard", {0, 0.3f, 0.3f}, {7, 5.4f, 0.1f}, flat(Color::rgb(0xfff3d6), true));
-    shown.endGameStatus = &box(scene, &plane, "EndGameStatus", {0, 1.1f, 0.1f}, {2.6f, 2.6f, 0.05f},
+    const Color ink = Color::rgb(0x3d2b1f);
+    box(scene, &plane, "EndGameBand", {0, 2.45f, 0.2f}, {7, 0.9f, 0.1f}, flat(Color::rgb(0x8d5a3b), true));
+    shown.endGameTitle = &label(plane, "EndGameTitle", "", {0, 2.45f, 0}, 0.08f, Color::rgb(0xffe8a3)).object();
+    shown.endGameStatus = &box(scene, &plane, "EndGameStatus", {-2.0f, 0.55f, 0.1f}, {2.0f, 2.0f, 0.05f},
                                flat(Color::white(), true), MeshKind::Quad);
-    button(plane, "End-Menu", "MENU", {-2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x457b9d));
-    button(plane, "End-Restart", "AGAIN", {0, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0xe76f51));
-    shown.nextButton = &button(plane, "End-Next", "NEXT", {2.2f, -1.6f, -0.1f}, {1.8f, 0.7f}, Color::rgb(0x2a9d8f));
+    const char* lines[] = {"EndGameMoney", "EndGameTime", "EndGameCoins"};
+    for (int i = 0; i < 3; ++i) {
+        TextMesh& line = label(plane, lines[i], "", {-0.7f, 1.2f - 0.65f * i, 0}, 0.05f, ink, TextAnchor::MiddleLeft);
+        line.outline = Color::clear(); // dark ink on the light card needs none
+        shown.endGameLines[static_cast<size_t>(i)] = &line.object();
+    }
+    // The shown buttons are spread evenly along this row by the level controller.
+    SceneObject& row = node(scene, &plane, "EndGameButtons", {0, -1.6f, -0.1f});
+    button(row, "End-Menu", "MENU", {-2.2f, 0, 0}, {1.8f, 0.7f}, Color::rgb(0x457b9d));
+    button(row, "End-Restart", "AGAIN", {0, 0, 0}, {1.8f, 0.7f}, Color::rgb(0xe76f51));
+    shown.nextButton = &button(row, "End-Next", "NEXT", {2.2f, 0, 0}, {1.8f, 0.7f}, Color::rgb(0x2a9d8f));
+    shown.endGameButtons = &row;
     plane.setActive(false);
     shown.endGamePlane = &plane;
+    fit.entries.push_back(Fit{&plane, FitAnchor::Middle, {0, 0.1f}, Vec3{kPortraitPanel, kPortraitPanel, 1}});
 }
 
 AnimationClipPtr handClip(const std::string& name, Vec2 from, Vec2 to) {
@@ -269,12 +334,26 @@ AnimationClipPtr handClip(const std::string& name, Vec2 from, Vec2 to) {
     return clip;
 }
 
-void buildTutorial(Scene& scene, SceneObject& k, LevelDisplay& shown) {
+void buildTutorial(Scene& scene, SceneObject& k, LevelDisplay& shown, ScreenFit& fit) {
     SceneObject& panel = node(scene, &k, "TutorialPanel", {0, 0, -3});
-    box(scene, &panel, "TutorialBanner", {2.5f, -4.72f, 0.1f}, {12, 0.5f, 0.05f},
-        flat(Color(0.1f, 0.1f, 0.2f, 0.75f), true));
-    label(panel, "TutorialText", "Drag pieces onto the plate, then the plate to the customer!", {2.5f, -4.72f, 0},
-          0.035f, Color::rgb(0xffe8a3));
+    SceneObject& banner = box(scene, &panel, "TutorialBanner", {2.5f, -4.72f, 0.1f}, {12, 0.5f, 0.05f},
+                              flat(Color(0.1f, 0.1f, 0.2f, 0.75f), true));
+    fit.entries.push_back(Fit{&banner, FitAnchor::Bottom, {0, 1.7f}, {1.4f, 5.6f, 1}});
+    const Color hint = Color::rgb(0xffe8a3);
+    SceneObject& line = label(panel, "TutorialText", "Tap the ingredients in the order shown, then drag the plate to the customer!",
+                              {2.5f, -4.72f, 0}, 0.035f, hint)
+                            .object();
+    fit.entries.push_back(Fit{&line, FitAnchor::Bottom, {}, Vec3::one(), ScreenFit::Shown::LandscapeOnly});
+    // In a portrait window the same words in two lines, large enough to read.
+    const char* halves[] = {"Tap the ingredients in the order shown,", "then drag the plate to the customer!"};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& half = label(panel, "TutorialText-" + std::to_string(i + 1), halves[i], {2.5f, -4.72f, 0},
+                                  0.035f, hint)
+                                .object();
+        half.setActive(false);
+        fit.entries.push_back(Fit{&half, FitAnchor::Bottom, {0, 2.25f - 1.1f * i}, Vec3::one() * 2.6f,
+                                  ScreenFit::Shown::PortraitOnly});
+    }
     SceneObject& hand = node(scene, &panel, "TutorialHand", {-4.6f, -3.85f, -0.3f});
     part(hand, "Palm", MeshKind::Sphere, flat(Color::rgb(0xffd1a4), true), {0, -0.25f, 0}, {0.45f, 0.5f, 0.1f});
     part(hand, "Finger", MeshKind::Box, flat(Color::rgb(0xffd1a4), true), {0, 0.1f, 0}, {0.14f, 0.45f, 0.1f});
@@ -298,6 +377,7 @@ void buildGameController(Scene& scene, SceneObject& k, bool insideWaiterLevel, s
     obj.addComponent<AudioSource>();
     auto& gc = obj.addComponent<MainGameController>();
     gc.insideWaiterLevel = insideWaiterLevel;
+    gc.gentleStart = !insideWaiterLevel;
     gc.customers = kCustomerTemplates;
     gc.seatPositions = {{-2.2f, 0.8f, 0.2f}, {1.2f, 0.8f, 0.2f}, {4.6f, 0.8f, 0.2f}, {8.0f, 0.8f, 0.2f}};
     gc.additionalItems = std::move(upgrades);
@@ -305,6 +385,9 @@ void buildGameController(Scene& scene, SceneObject& k, bool insideWaiterLevel, s
     gc.endGameStatus = shown.endGameStatus;
     gc.endGameTextures = {endPicture(true), endPicture(false)};
     gc.nextButton = shown.nextButton;
+    gc.endGameTitle = shown.endGameTitle;
+    for (SceneObject* line : shown.endGameLines) gc.endGameLines.emplace_back(line);
+    gc.endGameButtons = shown.endGameButtons;
     gc.moneyText = shown.moneyText;
     gc.missionText = shown.missionText;
     gc.timeText = shown.timeText;
@@ -315,12 +398,13 @@ void buildGameController(Scene& scene, SceneObject& k, bool insideWaiterLevel, s
     gc.hand = shown.hand;
 }
 
-void buildPauseMenu(Scene& scene, SceneObject& k) {
+void buildPauseMenu(Scene& scene, SceneObject& k, ScreenFit& fit) {
     SceneObject& pauseBtn =
         box(scene, &k, "PauseBtn", {10.2f, 4.55f, -3}, {0.7f, 0.7f, 0.2f}, flat(Color::rgb(0x264653), true));
     pauseBtn.addComponent<BoxCollider>();
     part(pauseBtn, "PauseBar-L", MeshKind::Box, flat(Color::white(), true), {-0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
     part(pauseBtn, "PauseBar-R", MeshKind::Box, flat(Color::white(), true), {0.12f, 0, -0.12f}, {0.12f, 0.45f, 0.02f});
+    fit.entries.push_back(Fit{&pauseBtn, FitAnchor::Top, {7.3f, -3.0f}, Vec3::one() * 1.8f});
 
     SceneObject& panel = node(scene, &k, "PausePanel", {2.5f, 0, -5});
     SceneObject& back =
@@ -330,6 +414,7 @@ void buildPauseMenu(Scene& scene, SceneObject& k) {
     button(panel, "Btn-Resume", "RESUME", {0, 0.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x2a9d8f));
     button(panel, "Btn-Restart", "RESTART", {0, -0.5f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0xe76f51));
     button(panel, "Btn-Menu", "MENU", {0, -1.6f, -0.1f}, {3.0f, 0.8f}, Color::rgb(0x457b9d));
+    fit.entries.push_back(Fit{&panel, FitAnchor::Middle, {0, 0.1f}, Vec3{kPortraitPanel, kPortraitPanel, 1}});
 
     SceneObject& pm = node(scene, &k, "PauseManager", {0, 0, 0});
     pm.addComponent<PauseManager>().pausePlane = &panel;
@@ -367,10 +452,13 @@ SceneObject& buildKitchen(Scene& scene, SceneObject* parent, bool insideWaiterLe
     buildCandyJar(scene, k);
     auto upgrades = buildUpgrades(scene, k);
 
+    // The overlays' layout for the window's shape; the pause menu adds its own entries.
+    auto& fit = k.addComponent<ScreenFit>();
+    fit.camera = &camera;
     LevelDisplay shown;
-    buildHud(scene, k, shown);
-    buildEndPanel(scene, k, shown);
-    buildTutorial(scene, k, shown);
+    buildHud(scene, k, shown, fit);
+    buildEndPanel(scene, k, shown, fit);
+    buildTutorial(scene, k, shown, fit);
     buildGameController(scene, k, insideWaiterLevel, std::move(upgrades), shown);
     scene.endBatch();
     return k;
@@ -394,7 +482,7 @@ void registerKitchenTemplates(Scene& scene) {
 void buildGameTavoScene(Scene& scene) {
     scene.beginBatch();
     SceneObject& k = buildKitchen(scene, nullptr);
-    buildPauseMenu(scene, k);
+    buildPauseMenu(scene, k, *k.getComponent<ScreenFit>());
     scene.endBatch();
 }
 

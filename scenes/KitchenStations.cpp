@@ -76,8 +76,11 @@ SceneObject& buildDispenser(Scene& scene, SceneObject& kitchen, int id) {
                          flat(Color::rgb(0x6d4c41)));
     d.setTag("ingredient");
     boxCollider(d, {1.35f, 1.05f, 0.5f});
-    part(d, name + "-picture", MeshKind::Cylinder, flat(ing.raw), {0, 0.12f, -0.3f}, {1.0f, 0.32f, 0.1f}, {90, 0, 0});
-    label(d, name + "-label", ing.name, {0, -0.3f, -0.3f}, 0.04f);
+    // The picture: the piece as it goes on the plate, a bun drawn domed like the top of a burger.
+    const bool dome = id == 6;
+    part(d, name + "-picture", dome ? MeshKind::Sphere : MeshKind::Cylinder, flat(ing.raw), {0, 0.14f, -0.3f},
+         {1.0f, dome ? 0.42f : 0.3f, 0.1f}, {dome ? 0.0f : 90.0f, 0, 0});
+    label(d, name + "-label", ing.words, {0, -0.3f, -0.3f}, 0.04f);
     d.addComponent<AudioSource>();
     auto& dispenser = d.addComponent<IngredientsController>();
     dispenser.ingredientsArray = pieceTemplateNames();
@@ -106,9 +109,11 @@ SceneObject& buildGrill(Scene& scene, SceneObject& kitchen) {
                              tintable("grill", Color::rgb(0x3a3a3a)));
     grill.setTag("grill");
     boxCollider(grill, {1.8f, 1.0f, 0.6f});
-    for (int i = 0; i < 4; ++i)
-        part(grill, "GrillBar-" + std::to_string(i), MeshKind::Box, flat(Color::rgb(0x111111)),
-             {-0.6f + 0.4f * i, 0.3f, -0.32f}, {0.08f, 0.3f, 0.02f});
+    // One hot plate on top with one glowing place under where the patty lies: the grill holds one.
+    part(grill, "GrillPlate", MeshKind::Box, flat(Color::rgb(0x6b6b6b)), {0, 0.55f, -0.1f}, {1.9f, 0.12f, 0.5f});
+    part(grill, "GrillSpot", MeshKind::Sphere, glowing(Color::rgb(0xb5361f)), {0, 0.62f, -0.36f},
+         {1.1f, 0.12f, 0.02f});
+    part(grill, "GrillVent", MeshKind::Box, flat(Color::rgb(0x111111)), {-0.2f, 0.15f, -0.32f}, {1.2f, 0.1f, 0.02f});
     SceneObject& light = part(grill, "GrillLight", MeshKind::Sphere, glowing(Color::rgb(0x7a4a1a)),
                               {0.7f, -0.3f, -0.32f}, {0.22f, 0.22f, 0.05f});
     label(grill, "Grill-label", "GRILL", {-0.2f, -0.3f, -0.33f}, 0.04f);
@@ -142,7 +147,12 @@ SceneObject& buildCoffeeMaker(Scene& scene, SceneObject& kitchen) {
                               tintable("coffeeMaker", Color::rgb(0x6c757d)));
     coffee.setTag("coffeeMaker");
     boxCollider(coffee, {1.3f, 1.7f, 0.6f});
-    part(coffee, "Spout", MeshKind::Box, flat(Color::rgb(0x212529)), {0, 0.45f, -0.35f}, {0.5f, 0.15f, 0.1f});
+    // A water tank on top, a dark brew head with its spout, a drip tray under the cup.
+    part(coffee, "CoffeeTank", MeshKind::Box, flat(Color(0.55f, 0.75f, 0.95f, 0.85f), true), {0, 1.05f, 0},
+         {1.0f, 0.45f, 0.2f});
+    part(coffee, "CoffeeHead", MeshKind::Box, flat(Color::rgb(0x343a40)), {0, 0.6f, -0.33f}, {1.3f, 0.3f, 0.06f});
+    part(coffee, "Spout", MeshKind::Box, flat(Color::rgb(0x212529)), {0, 0.4f, -0.35f}, {0.3f, 0.15f, 0.1f});
+    label(coffee, "CoffeeMaker-label", "COFFEE", {0, 1.05f, -0.12f}, 0.03f);
     SceneObject& pour =
         part(coffee, "CoffeePour", MeshKind::Box, flat(Color::white(), true), {0, 0.05f, -0.36f}, {0.1f, 0.65f, 0.02f});
     pour.getComponent<MeshRenderer>()->material.mainTexture =

@@ -22,15 +22,16 @@ struct IngredientLook {
     const char* name;
     Color raw, cooked, burned;
     float width, height;
+    const char* words; // what the dispenser's label says
 };
 // In dispenser-id order: dispenser N gives entry N - 1, named after it.
 inline constexpr std::array<IngredientLook, 6> kIngredientLooks{{
-    {"BottomBun", Color::rgb(0xd69a45), Color::rgb(0xd69a45), Color::rgb(0x2a211c), 1.00f, 0.16f},
-    {"Patty", Color::rgb(0xe58c8c), Color::rgb(0x7b4a2c), Color::rgb(0x1e1a18), 0.94f, 0.15f},
-    {"Cheese", Color::rgb(0xf4cf2f), Color::rgb(0xf4cf2f), Color::rgb(0x2a211c), 1.06f, 0.06f},
-    {"Lettuce", Color::rgb(0x5bb83a), Color::rgb(0x5bb83a), Color::rgb(0x2a211c), 1.10f, 0.07f},
-    {"Tomato", Color::rgb(0xd9352b), Color::rgb(0xd9352b), Color::rgb(0x2a211c), 0.90f, 0.08f},
-    {"TopBun", Color::rgb(0xeab25a), Color::rgb(0xeab25a), Color::rgb(0x2a211c), 1.00f, 0.26f},
+    {"BottomBun", Color::rgb(0xd69a45), Color::rgb(0xd69a45), Color::rgb(0x2a211c), 1.00f, 0.16f, "Bottom bun"},
+    {"Patty", Color::rgb(0xe58c8c), Color::rgb(0x7b4a2c), Color::rgb(0x1e1a18), 0.94f, 0.15f, "Patty (grill)"},
+    {"Cheese", Color::rgb(0xf4cf2f), Color::rgb(0xf4cf2f), Color::rgb(0x2a211c), 1.06f, 0.06f, "Cheese"},
+    {"Lettuce", Color::rgb(0x5bb83a), Color::rgb(0x5bb83a), Color::rgb(0x2a211c), 1.10f, 0.07f, "Lettuce"},
+    {"Tomato", Color::rgb(0xd9352b), Color::rgb(0xd9352b), Color::rgb(0x2a211c), 0.90f, 0.08f, "Tomato"},
+    {"TopBun", Color::rgb(0xeab25a), Color::rgb(0xeab25a), Color::rgb(0x2a211c), 1.00f, 0.26f, "Top bun"},
 }};
 
 // Registers the ingredient piece templates, named after their ingredient, in dispenser-id order.

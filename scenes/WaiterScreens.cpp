@@ -1,6 +1,8 @@
 #include "scenes/WaiterScreens.h"
 
 #include "ads/AdController.h"
+#include "ads/CPManager.h"
+#include "kitchen_frontend/ScrollSnapRect.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Ui.h"
 #include "scenes/ScreenLook.h"
@@ -12,7 +14,12 @@
 #include "shell/Game_selection.h"
 #include "shell/WaiterKeys.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ct {
 
@@ -168,9 +175,34 @@ void buildGameMenuScene(Scene& scene) {
         button(root, row[i].name, {(i - 1.5f) * 168, -225}, {156, 72}, row[i].label, look::kTeal, 26)
             .onClick.add(menu, [m, op] { (m->*op)(); });
     }
+    // The promoted game's panel belongs to the cross-promotion manager kept across loads; it
+    // shows only once an icon has arrived.
+    bindShowCp(button(root, "PromoButton", {0, -307}, {280, 56}, "Featured game", look::kOrange, 26));
     menu.settingConatiner = &settingsPanel(root, menu);
     menu.PrivacyPolicyPanel = &privacyPanel(root, menu);
 }
+
+namespace {
+
+// A round page marker, `size` pixels across, clear around the disc (its rim is softened over a
+// pixel so it stays round when small).
+TexturePtr pageDot(int size, const std::string& name, Color color) {
+    std::vector<uint8_t> px(static_cast<size_t>(size * size * 4));
+    const float c = (size - 1) / 2.0f, r = size / 2.0f - 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c));
+            const float cover = std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+            uint8_t* p = &px[static_cast<size_t>((y * size + x) * 4)];
+            p[0] = static_cast<uint8_t>(color.r * 255);
+            p[1] = static_cast<uint8_t>(color.g * 255);
+            p[2] = static_cast<uint8_t>(color.b * 255);
+            p[3] = static_cast<uint8_t>(color.a * cover * 255);
+        }
+    return std::make_shared<Texture>(size, size, std::move(px), name);
+}
+
+} // namespace
 
 void buildGameSelectionScene(Scene& scene) {
     constexpr int kPerPage = 5, kPages = 3;
@@ -214,24 +246,17 @@ void buildGameSelectionScene(Scene& scene) {
             b.onClick.add(selection, [sel, level] { sel->Btn_selection(level); });
         }
     }
-    // Page steps for a mouse (a finger drags the row): the row is put at page 1, 2 or 3.
-    ui::Text& pageNumber = bodyText(root, "PageNumber", {0, -140}, {160, 50}, "1 / 3", 30, look::kCream);
-    pageNumber.bold = true;
-    ui::ScrollView* view = &pages;
-    ui::Text* number = &pageNumber;
-    auto step = [view, number](int by) {
-        int page = static_cast<int>(view->normalizedPosition().x * (kPages - 1) + 0.5f) + by;
-        page = page < 0 ? 0 : page > kPages - 1 ? kPages - 1 : page;
-        view->stopMovement();
-        view->setNormalizedPosition({static_cast<float>(page) / (kPages - 1), 0});
-        number->text = std::to_string(page + 1) + " / " + std::to_string(kPages);
-    };
-    button(root, "PagePrev", {-150, -140}, {96, 72}, "<", look::kTeal, 40).onClick.add(selection, [step] { step(-1); });
-    button(root, "PageNext", {150, -140}, {96, 72}, ">", look::kTeal, 40).onClick.add(selection, [step] { step(1); });
-    pages.onValueChanged.add(selection, [view, number](Vec2) {
-        int page = static_cast<int>(view->normalizedPosition().x * (kPages - 1) + 0.5f);
-        number->text = std::to_string(page + 1) + " / " + std::to_string(kPages);
-    });
+    // The row pages itself: a swipe turns a page, the arrows step one, the dots mark the page.
+    ScrollSnapRect& snap = ScrollSnapRect::attach(pages.object(), *pages.contentElement());
+    snap.selectedPage = pageDot(30, "PageDotOn", look::kCream);
+    snap.unselectedPage = pageDot(20, "PageDotOff", Color(1, 1, 1, 0.45f));
+    ui::Element& icons = ui::makeElement(root, "PageIcons", {0.5f, 0.5f}, {0, -140}, {160, 40});
+    for (int p = 0; p < kPages; ++p)
+        ui::makeImage(icons.object(), "PageIcon-" + std::to_string(p + 1), {0.5f, 0.5f}, {(p - 1) * 44.0f, 0},
+                      {20, 20}, Color::white(), snap.unselectedPage);
+    snap.pageSelectionIcons = &icons.object();
+    snap.prevButton = &button(root, "PagePrev", {-150, -140}, {96, 72}, "<", look::kTeal, 40).object();
+    snap.nextButton = &button(root, "PageNext", {150, -140}, {96, 72}, ">", look::kTeal, 40).object();
     button(root, "SelectionBack", {0, -255}, {240, 76}, "Back", look::kGrey).onClick.add(selection, [sel] {
         sel->BtnBack();
     });

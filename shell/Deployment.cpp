@@ -105,23 +105,31 @@ Result<Deployment> Deployment::parse(std::string_view source) {
 
     auto promo = doc.find("promotion");
     if (promo == doc.end() || !promo->is_object()) return Error{"deployment: promotion is missing"};
-    auto enabled = promo->find("enabled");
-    if (enabled == promo->end() || !enabled->is_boolean()) return Error{"deployment: promotion.enabled is missing"};
-    d.promotionEnabled = enabled->get<bool>();
-    auto server = text(*promo, "server", "promotion.", true, true);
-    auto icons = text(*promo, "icons", "promotion.", true, true);
-    auto geo = text(doc, "geolocation", "", true, true);
+    auto server = text(*promo, "server", "promotion.", true, false);
+    auto geo = text(*promo, "geolocation", "promotion.", true, false);
     if (!server) return server.error();
-    if (!icons) return icons.error();
     if (!geo) return geo.error();
-    if (!server->ends_with("/cp/cp_manager.php"))
-        return Error{"deployment: promotion.server must end in /cp/cp_manager.php"};
-    if (!icons->ends_with("/cp/icons/")) return Error{"deployment: promotion.icons must end in /cp/icons/"};
-    if (!geo->ends_with("/json")) return Error{"deployment: geolocation must end in /json"};
-    d.promotionServer = *server;
-    d.promotionIcons = *icons;
-    d.geolocation = *geo;
+    if (auto set = d.setPromotionEndpoints(*server, *geo); !set) return set.error();
     return d;
+}
+
+Result<> Deployment::setPromotionEndpoints(std::string_view serverBase, std::string_view lookup) {
+    std::string base(serverBase);
+    while (base.ends_with('/')) base.pop_back();
+    if (!base.empty() && !isWebAddress(base))
+        return Error{fmt::format("deployment: promotion.server is not a web address: {}", serverBase)};
+    std::string geo(lookup);
+    if (!geo.empty() && !isWebAddress(geo))
+        return Error{fmt::format("deployment: promotion.geolocation is not a web address: {}", lookup)};
+    if (!geo.empty() && !geo.substr(0, geo.find_first_of("?#")).ends_with("/json"))
+        return Error{"deployment: promotion.geolocation must end in /json"};
+    if (!base.empty()) {
+        promotionServer = base + "/cp/cp_manager.php";
+        promotionIcons = base + "/cp/icons/";
+    }
+    if (!geo.empty()) geolocation = geo;
+    promotionEnabled = !promotionServer.empty() && !geolocation.empty();
+    return {};
 }
 
 Result<Deployment> Deployment::load(const std::filesystem::path& file) {
@@ -152,6 +160,12 @@ Result<> DeploymentService::useFile(const std::filesystem::path& file) {
     m_values = std::move(*d);
     apply();
     return {};
+}
+
+Result<> DeploymentService::usePromotionEndpoints(std::string_view serverBase, std::string_view lookup) {
+    Result<> r = m_values.setPromotionEndpoints(serverBase, lookup);
+    if (!r) m_scene.log().error(r.error().message);
+    return r;
 }
 
 void DeploymentService::apply() { Application::of(m_scene).storeWebHost = m_values.storeWebHost; }

@@ -28,10 +28,18 @@ struct Deployment {
 
     std::string storeWebHost;           // "https://host", no trailing slash
     std::vector<StoreAccount> accounts; // in kStoreNames order, every one present
+    // The promotion runs only when both its server and the lookup address are set; the shipped
+    // file leaves them empty.
     bool promotionEnabled = false;
-    std::string promotionServer; // ends in "/cp/cp_manager.php"
-    std::string promotionIcons;  // ends in "/cp/icons/"
+    std::string promotionServer; // the server's base + "/cp/cp_manager.php"
+    std::string promotionIcons;  // the server's base + "/cp/icons/"
     std::string geolocation;     // last path segment "json"
+
+    // Sets the promotion server from its base address ("https://host" or "https://host/dir";
+    // trailing slashes dropped) and the lookup address. Empty leaves that value as it is. An
+    // address that is not http(s), or a lookup whose last path segment is not "json", is an error
+    // naming it, and nothing changes.
+    Result<> setPromotionEndpoints(std::string_view serverBase, std::string_view lookup);
 
     // nullptr outside 0..6.
     const StoreAccount* account(int storeName) const;
@@ -58,6 +66,8 @@ public:
     // Replaces the values with those of `file` (--deployment); on failure logs, keeps the old ones
     // and returns the error.
     Result<> useFile(const std::filesystem::path& file);
+    // The command line's --promo-server and --geo-url; on failure logs and returns the error.
+    Result<> usePromotionEndpoints(std::string_view serverBase, std::string_view lookup);
 
 private:
     void apply();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace ct {
@@ -25,6 +27,12 @@ constexpr GameKeys::IntRule kIntRules[] = {
     {"shopItem-", true, 0, 1, 0},
     {"selected", false, 0, 15, 0},
     {"t_mode", false, 0, 6, 0},
+    {"tapToPlace", false, 0, 1, 1}, // 1: a tap on a dispenser sends the item where a drop would
+};
+
+// Every float key the game reads through this layer; the reader gives the absent value.
+constexpr GameKeys::FloatRule kFloatRules[] = {
+    {"Level-", true, 0.0f, std::numeric_limits<float>::max()},
 };
 
 constexpr std::string_view kFreeplay = "FREEPLAY";
@@ -55,6 +63,23 @@ bool holdsInt(const SettingsStore& store, std::string_view key) {
     return store.hasKey(key) && store.getInt(key, 0) == store.getInt(key, 1);
 }
 
+bool holdsFloat(const SettingsStore& store, std::string_view key) {
+    if (!store.hasKey(key)) return false;
+    const float a = store.getFloat(key, 0.0f), b = store.getFloat(key, 1.0f);
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+template <class Rule>
+const Rule* findRule(const Rule* first, const Rule* last, std::string_view key) {
+    for (const Rule* r = first; r != last; ++r) {
+        if (!r->prefix && key == r->key) return r;
+        if (r->prefix && key.size() > r->key.size() && key.starts_with(r->key) &&
+            isNumber(key.substr(r->key.size())))
+            return r;
+    }
+    return nullptr;
+}
+
 bool holdsString(const SettingsStore& store, std::string_view key) {
     return store.hasKey(key) && store.getString(key, "0") == store.getString(key, "1");
 }
@@ -62,12 +87,11 @@ bool holdsString(const SettingsStore& store, std::string_view key) {
 } // namespace
 
 const GameKeys::IntRule* GameKeys::ruleFor(std::string_view key) {
-    for (const IntRule& r : kIntRules) {
-        if (!r.prefix && key == r.key) return &r;
-        if (r.prefix && key.size() > r.key.size() && key.starts_with(r.key) && isNumber(key.substr(r.key.size())))
-            return &r;
-    }
-    return nullptr;
+    return findRule(std::begin(kIntRules), std::end(kIntRules), key);
+}
+
+const GameKeys::FloatRule* GameKeys::floatRuleFor(std::string_view key) {
+    return findRule(std::begin(kFloatRules), std::end(kFloatRules), key);
 }
 
 void GameKeys::reject(std::string_view key, const std::string& what, const std::string& instead) {
@@ -89,6 +113,24 @@ int GameKeys::getInt(std::string_view key) {
     if (v < rule->min || v > rule->max) {
         reject(key, describe(store, key), std::to_string(rule->absent));
         return rule->absent;
+    }
+    return v;
+}
+
+float GameKeys::getFloat(std::string_view key, float absent) {
+    SettingsStore& store = SettingsStore::of(m_scene);
+    if (!store.hasKey(key)) return absent;
+    const FloatRule* rule = floatRuleFor(key);
+    if (!rule) return store.getFloat(key, absent);
+    if (!holdsFloat(store, key)) {
+        reject(key, describe(store, key), fmt::format("{}", absent));
+        return absent;
+    }
+    const float v = store.getFloat(key);
+    // Written so that a NaN fails it too.
+    if (!(v >= rule->min && v <= rule->max)) {
+        reject(key, describe(store, key), fmt::format("{}", absent));
+        return absent;
     }
     return v;
 }

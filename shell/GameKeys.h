@@ -20,6 +20,10 @@ public:
 
     // An int key of the table; a key not in it is read as the store has it.
     int getInt(std::string_view key);
+    // A float key of the table, or `absent` when the key is absent or holds what the table refuses
+    // (another type, NaN, an infinity, a value out of range); a key not in it is read as the store
+    // has it, `absent` when missing.
+    float getFloat(std::string_view key, float absent);
     // "FREEPLAY" or "CAREER": absent, or anything else (an unknown word, an int), is free play.
     std::string gameMode();
 
@@ -29,6 +33,12 @@ public:
         int min, max, absent;
     };
     static const IntRule* ruleFor(std::string_view key);
+    struct FloatRule {
+        std::string_view key;
+        bool prefix;
+        float min, max;
+    };
+    static const FloatRule* floatRuleFor(std::string_view key);
 
 private:
     // Logs the first bad read of `key` in this run.

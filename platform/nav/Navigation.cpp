@@ -32,10 +32,17 @@ struct Geometry {
     struct Volume {
         std::vector<float> outline; // x, y, z per point (y unused)
         float ymin, ymax;
+        bool operator==(const Volume&) const = default;
     };
     std::vector<Volume> volumes;
     int floorTris = 0;
+    bool operator==(const Geometry&) const = default;
 };
+
+bool sameSettings(const NavSettings& a, const NavSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentClimb == b.agentClimb &&
+           a.maxSlope == b.maxSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
+}
 
 int addVert(Geometry& g, Vec3 v) {
     g.verts.push_back(v.x);
@@ -207,6 +214,10 @@ struct NavMesh::Impl {
     std::unique_ptr<dtNavMeshQuery, Freer<dtNavMeshQuery, dtFreeNavMeshQuery>> query;
     dtQueryFilter filter;
     int polys = 0;
+    // What the current mesh was built from: a marker switched off and on again (a level's half
+    // hidden and shown) gathers the same geometry, and the mesh is kept.
+    Geometry builtFrom;
+    NavSettings builtWith;
 };
 
 NavMesh::NavMesh(Scene& scene) : m_scene(scene), m_impl(std::make_unique<Impl>()) {}
@@ -226,20 +237,23 @@ bool NavMesh::ensureBuilt() {
 
 Result<> NavMesh::rebuild() {
     m_dirty = false;
-    ++m_builds;
-    m_impl->query.reset();
-    m_impl->mesh.reset();
-    m_impl->polys = 0;
-
     Geometry g;
     std::vector<std::pair<int, int>> floorRanges;
     for (NavFloor* f : m_scene.findObjectsOfType<NavFloor>())
         if (f->isActiveAndEnabled()) gather(f->object(), true, g, floorRanges);
-    if (g.floorTris == 0) return Error{"Navigation: there is no floor to build on"};
     for (NavObstacle* o : m_scene.findObjectsOfType<NavObstacle>())
-        if (o->isActiveAndEnabled()) gather(o->object(), false, g, floorRanges);
-
+        if (o->isActiveAndEnabled() && g.floorTris > 0) gather(o->object(), false, g, floorRanges);
     const NavSettings& s = settings;
+    if (isBuilt() && g == m_impl->builtFrom && sameSettings(s, m_impl->builtWith)) return {};
+
+    ++m_builds;
+    m_impl->query.reset();
+    m_impl->mesh.reset();
+    m_impl->polys = 0;
+    m_impl->builtFrom = {};
+    if (g.floorTris == 0) return Error{"Navigation: there is no floor to build on"};
+    Geometry gathered = g; // the build marks the areas in place
+
     rcContext ctx(false);
     rcConfig cfg{};
     cfg.cs = std::max(s.cellSize, 0.01f);
@@ -347,6 +361,8 @@ Result<> NavMesh::rebuild() {
     m_impl->mesh = std::move(mesh);
     m_impl->query = std::move(query);
     m_impl->polys = pmesh->npolys;
+    m_impl->builtFrom = std::move(gathered);
+    m_impl->builtWith = s;
     return {};
 }
 

@@ -71,5 +71,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutoplayKitchenTest,
                                            LevelRow{"FreePlayGoal", "FREEPLAY", 0, 0, true}),
                          [](const auto& level) { return std::string(level.param.name); });
 
+// The stand-alone kitchen's first run as a new player meets it: slow hands, time to read each
+// order, no candy. Nobody may walk out in the first two minutes of free play.
+TEST(NewPlayerKitchenTest, NoCustomerWalksOutInTheFirstTwoMinutesOfFreePlay) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        TestScene t(true, seed);
+        t.load("Game-tavo");
+        ASSERT_TRUE(startAutoplay(t.scene()));
+        auto* player = t.scene().findObjectOfType<KitchenAutoplayer>();
+        ASSERT_NE(player, nullptr);
+        player->setPace(KitchenAutoplayer::kNewPlayer);
+        auto* game = t.scene().findObjectOfType<MainGameController>();
+        ASSERT_NE(game, nullptr);
+        t.stepSeconds(120);
+        EXPECT_EQ(game->customersLost, 0);
+        EXPECT_EQ(t.log().count("ran out of patience"), 0u);
+        EXPECT_EQ(player->tally().candiesGiven, 0);
+        // Served, not spared: the slow player still gets through the orders.
+        EXPECT_GE(game->ordersServed, 4);
+    }
+}
+
 } // namespace
 } // namespace ct::test

@@ -72,6 +72,8 @@ TEST(CommandLineTest, BadInputGetsAClearErrorAndAFailingStatus) {
         {{"--headless", "--data-dir", d, "--deployment", d + "/deployment.json"}, 1, "--deployment " + d},
         {{"--headless", "--data-dir", d, "--deployment", d + "/none.json"}, 1, "none.json"},
         {{"--deployment", ""}, 2, "--deployment needs a file"},
+        {{"--headless", "--data-dir", d, "--script", d}, 1, "it is a folder; give a script file"},
+        {{"--headless", "--data-dir", d, "--scene", "Game-tavo"}, 1, "nothing would end this run: add --frames N"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -166,6 +168,34 @@ TEST(CommandLineTest, StatsPrintOneLineOfFiguresAtExit) {
     EXPECT_GT(rss, 1);
     auto plain = runCountertop({"--headless", "--data-dir", dir.path().string(), "--frames", "2"});
     EXPECT_EQ(plain.out.find("stats:"), std::string::npos) << "figures only when asked for";
+}
+
+TEST(CommandLineTest, HelpSaysWhatEachOptionDoesAndWhereTheRestIs) {
+    auto r = runCountertop({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--scene NAME", "--frames N", "--seconds S", "--dt S", "--seed N",
+                               "--data-dir DIR", "--script FILE", "--autoplay", "--screenshot FILE", "--dump-store",
+                               "--no-ads", "--ads-offline", "--promo-server URL", "--geo-url URL", "--deployment FILE",
+                               "--window WxH", "--fullscreen", "--fps N", "--stats"}) {
+        // One line of its own, starting with the option, with words after it.
+        const std::string line = std::string("\n  ") + option + " ";
+        EXPECT_NE(r.out.find(line), std::string::npos) << option << "\n" << r.out;
+    }
+    EXPECT_NE(r.out.find("README"), std::string::npos) << r.out;
+}
+
+TEST(CommandLineTest, TheHeadlessDemoSaysWhereTheSettingsAreAndEndsWithASummary) {
+    TempDir dir;
+    auto r = runCountertop({"--headless", "--data-dir", dir.path().string(), "--seed", "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string settings = "Settings are kept in " + (dir / "settings.db").string();
+    EXPECT_NE(r.out.find(settings), std::string::npos) << r.out;
+    // Said before the game's own log starts.
+    EXPECT_LT(r.out.find(settings), r.out.find("Autoplay:"));
+    const std::string last = r.lastLine();
+    // The demo plays waiter level 1 (the player chose none yet) and wins it within the minute.
+    EXPECT_TRUE(last.starts_with("Summary of waiter level 1: won with 0")) << last;
+    EXPECT_NE(last.find(" left; 1 of 1 orders served at their tables; 00:"), std::string::npos) << last;
 }
 
 } // namespace

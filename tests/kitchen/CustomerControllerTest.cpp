@@ -20,6 +20,8 @@ struct Seated {
         : k(o, prep) {
         EXPECT_TRUE(k.stepUntil([&] { return !k.customers().empty() && k.customers()[0]->isOnSeat; }, 5));
         c = k.customers().empty() ? nullptr : k.customers()[0];
+        // The tests count from a full patience of 30 s, whatever the order's length would add.
+        if (c) c->customerPatience = c->currentCustomerPatience = 30;
     }
     MiniKitchen k;
     CustomerController* c = nullptr;
@@ -219,6 +221,32 @@ TEST(CustomerControllerTest, PatienceRunsDownAndOutsideAWaiterLevelSendsTheCusto
         s.k.ts.stepSeconds(30.1);
         EXPECT_EQ(s.c->isLeaving, !inside);
         EXPECT_EQ(s.c->moodIndex, inside ? 1 : 3);
+    }
+}
+
+TEST(CustomerControllerTest, PatienceGrowsWithTheOrderInFreePlayOnly) {
+    struct Row {
+        const char* what;
+        bool inside;
+        const char* mode;
+        bool grows;
+    };
+    for (Row r : {Row{"free play", false, "FREEPLAY", true}, Row{"career", false, "CAREER", false},
+                  Row{"inside a waiter level", true, "FREEPLAY", false}}) {
+        SCOPED_TRACE(r.what);
+        MiniKitchen k({.seats = 4, .insideWaiterLevel = r.inside}, [&](SettingsStore& st) {
+            st.setInt("selected", 6);
+            st.setString("gameMode", r.mode);
+            st.setInt("careerGoalBallance", 1000);
+            st.setInt("careerAvailableTime", 100);
+        });
+        ASSERT_TRUE(k.stepUntil([&] { return k.customers().size() == 4; }, 5));
+        for (CustomerController* c : k.customers()) {
+            float full = 30;
+            if (r.grows)
+                full += 6.0f * static_cast<float>(c->productIngredients) + (c->customerSideReq != -1 ? 12 : 0);
+            EXPECT_FLOAT_EQ(c->customerPatience, full) << c->productIngredients << " ingredients";
+        }
     }
 }
 

@@ -62,6 +62,10 @@ TEST(KitchenSceneTest, EveryTappableObjectIsTheFirstHitUnderItsScreenPoint) {
 
 TEST(KitchenSceneTest, FillsItsSeatsWithCustomersShowingBubblesAndBars) {
     TestScene ts(true);
+    // A career level: free play starts with one customer at a time.
+    ts.store().setString("gameMode", "CAREER");
+    ts.store().setInt("careerGoalBallance", 10000);
+    ts.store().setInt("careerAvailableTime", 300);
     ts.load("Game-tavo");
     ts.stepSeconds(6);
     auto customers = ts.scene().findObjectsOfType<CustomerController>();
@@ -77,10 +81,113 @@ TEST(KitchenSceneTest, FillsItsSeatsWithCustomersShowingBubblesAndBars) {
     EXPECT_EQ(seats.size(), 4u);
     for (const char* n : {"TrashBin", "MoneyText", "MissionText", "TimeText", "Counter"})
         EXPECT_NE(ts.find(n), nullptr) << n;
-    int t = static_cast<int>(std::ceil(ts.scene().time().timeSinceLevelLoad));
-    EXPECT_GE(t, 6);
+    int t = static_cast<int>(std::ceil(300 - ts.scene().time().timeSinceLevelLoad));
+    EXPECT_LE(t, 295);
     EXPECT_EQ(ts.find("TimeText")->getComponent<TextMesh>()->text, MainGameController::formatClock(t));
     EXPECT_EQ(ts.find("MissionText")->getComponent<TextMesh>()->text, "$10000");
+}
+
+// Free play's first run teaches before it punishes: the tutorial shows with the first customer,
+// who comes alone; more seats open as orders are served.
+TEST(KitchenSceneTest, FreePlayStartsWithOneCustomerAndTheTutorial) {
+    TestScene ts(true);
+    ts.store().setInt("t_mode", 1); // a first run
+    ts.load("Game-tavo");
+    auto* game = ts.scene().findObjectOfType<MainGameController>();
+    ASSERT_NE(game, nullptr);
+    ts.stepSeconds(1);
+    EXPECT_TRUE(game->tutorialpanel->activeSelf());
+    EXPECT_EQ(ts.store().getInt("t_mode"), 2);
+    auto present = [&] { return ts.scene().findObjectsOfType<CustomerController>().size(); };
+    ts.stepSeconds(10);
+    EXPECT_EQ(present(), 1u);
+    struct Step {
+        int served;
+        size_t customers;
+    };
+    for (Step st : {Step{1, 2}, Step{3, 3}, Step{6, 4}}) {
+        SCOPED_TRACE(st.served);
+        game->ordersServed = st.served;
+        ts.stepSeconds(3);
+        EXPECT_EQ(present(), st.customers);
+    }
+}
+
+// Both end panels say what happened in words, spread their buttons evenly, and once the level has
+// finished P and Escape no longer open the pause panel over them.
+TEST(KitchenSceneTest, EndPanelsSayWhatHappenedAndTheKeysLeaveThemAlone) {
+    struct Row {
+        const char* what;
+        int goal, seconds, money;
+        double play, after; // seconds before and after the money is made
+        std::vector<std::string> texts; // title, money, time, coins
+        std::vector<float> buttonsX;    // End-Menu, End-Restart, End-Next (shown ones)
+    };
+    const Row rows[] = {
+        {"won", 100, 90, 150, 2.0, 0.5, {"Level complete!", "Money: $150 of $100", "Time: 00 : 03 of 01 : 30", "Coins won: 40"},
+         {-2.2f, 0, 2.2f}},
+        {"time out", 5000, 3, 40, 1.0, 4.0, {"Time's up!", "Money: $40 of $5000", "Time: 00 : 03 of 00 : 03", "Coins won: 0"},
+         {-1.1f, 1.1f}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TestScene ts(true);
+        ts.store().setString("gameMode", "CAREER");
+        ts.store().setInt("careerGoalBallance", r.goal);
+        ts.store().setInt("careerAvailableTime", r.seconds);
+        ts.store().setInt("careerPrize", 40);
+        ts.store().setInt("careerLevelID", 1);
+        ts.load("Game-tavo");
+        ts.stepSeconds(r.play);
+        MainGameController::addMoney(r.money);
+        ts.stepSeconds(r.after);
+        ASSERT_TRUE(MainGameController::gameIsFinished);
+        ASSERT_TRUE(ts.find("EndGamePlane")->activeSelf());
+        const char* names[] = {"EndGameTitle", "EndGameMoney", "EndGameTime", "EndGameCoins"};
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ts.find(names[i])->getComponent<TextMesh>()->text, r.texts[i]);
+        std::vector<float> xs;
+        for (const char* b : {"End-Menu", "End-Restart", "End-Next"})
+            if (SceneObject* o = ts.find(b)) xs.push_back(o->transform().localPosition.x);
+        ASSERT_EQ(xs.size(), r.buttonsX.size());
+        for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], r.buttonsX[i], 1e-4f);
+
+        for (Key k : {Key::P, Key::Escape}) {
+            ts.tapKey(k);
+            EXPECT_EQ(ts.find("PausePanel"), nullptr) << "after a key";
+            EXPECT_EQ(ts.scene().timeScale(), 1);
+        }
+    }
+}
+
+// A portrait window keeps the whole counter in view, so the world is drawn small: the HUD moves to
+// the band above the counter and grows, the panels grow, the tutorial text splits into two large
+// lines. Back in a landscape window everything is as built.
+TEST(KitchenSceneTest, OverlaysFollowTheWindowsShape) {
+    TestScene ts(true);
+    ts.scene().screen().width = 400;
+    ts.scene().screen().height = 720;
+    ts.load("Game-tavo");
+    ts.step(2);
+    Camera* cam = Camera::main(ts.scene());
+    ASSERT_NE(cam, nullptr);
+    auto top = [&] { return cam->transform().position().y + cam->orthographicHalfHeight(); };
+    SceneObject* money = ts.find("HudMoney");
+    ASSERT_NE(money, nullptr);
+    const float landscapeY = 4.62f;
+    EXPECT_GT(money->transform().localScale.x, 2.0f);
+    EXPECT_GT(money->transform().position().y, 5.0f); // above the counter's top
+    EXPECT_LT(money->transform().position().y, top());
+    SceneObject& panel = *ts.scene().findObjectOfType<MainGameController>()->tutorialpanel.get();
+    panel.setActive(true);
+    EXPECT_NE(ts.find("TutorialText-1"), nullptr);
+    EXPECT_EQ(ts.find("TutorialText"), nullptr);
+
+    ts.scene().screen().width = 1280;
+    ts.step();
+    EXPECT_FLOAT_EQ(money->transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(money->transform().position().y, landscapeY);
+    EXPECT_EQ(ts.find("TutorialText-1"), nullptr);
+    EXPECT_NE(ts.find("TutorialText"), nullptr);
 }
 
 } // namespace

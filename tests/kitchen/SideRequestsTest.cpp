@@ -185,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, ReadySideItemTest,
 
 TEST_F(SideRequestsTest, DispenserMakesOneItemPerCoolDownAndNothingOnceTheGameIsOver) {
     auto* dispenser = find("SideDispenser-1")->getComponent<SideRequestsController>();
+    ts().store().setInt("tapToPlace", 0); // the drag rules alone: a quick press and release drops the item
     ts().press(pixel(kSodaDispenser));
     step();
     EXPECT_EQ(count("Soda"), 1);

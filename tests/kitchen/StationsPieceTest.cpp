@@ -211,6 +211,7 @@ TEST_F(StationsTest, ADispenserGivesOnePiecePerSecond) {
         bool gives;
     };
     const Tap taps[] = {{0, true}, {0.5, false}, {0.6, true}};
+    ts().store().setInt("tapToPlace", 0); // the drag rules alone: a quick press and release drops the piece
     for (const Tap& t : taps) {
         SCOPED_TRACE(testing::Message() << "tap " << t.after << " s later");
         if (t.after > 0) stepSeconds(t.after);
@@ -244,6 +245,7 @@ TEST_F(StationsTest, EachLandingAndEachCookedPieceShowsOneTutorialStepAndAnyPres
     panel.setActive(false);
     find("GameController")->getComponent<MainGameController>()->tutorialpanel = &panel;
     ts().store().setInt("t_mode", 1);
+    ts().store().setInt("tapToPlace", 0); // the drag rules alone: a tap below drops its piece
     auto tMode = [&] { return ts().store().getInt("t_mode"); };
 
     putOnPlate(1);

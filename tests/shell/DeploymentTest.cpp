@@ -48,9 +48,32 @@ TEST(DeploymentTest, TheShippedFileGivesEveryAccountsLinks) {
         EXPECT_EQ(d->moreGamesLink(r.storeName), r.moreGames);
         EXPECT_EQ(d->privacyLink(r.storeName), r.privacy);
     }
+    EXPECT_EQ(d->promotionServer, "");
+    EXPECT_EQ(d->geolocation, "");
+}
+
+TEST(DeploymentTest, PromotionEndpointsComeFromTheServerBaseAndTheLookupAddress) {
+    json j = shipped();
+    j["promotion"] = {{"server", "https://games.countertop.example/"},
+                      {"geolocation", "https://geo.countertop.example/json"}};
+    auto d = Deployment::parse(j.dump());
+    ASSERT_TRUE(d) << d.error().message;
+    EXPECT_TRUE(d->promotionEnabled);
     EXPECT_EQ(d->promotionServer, "https://games.countertop.example/cp/cp_manager.php");
     EXPECT_EQ(d->promotionIcons, "https://games.countertop.example/cp/icons/");
     EXPECT_EQ(d->geolocation, "https://geo.countertop.example/json");
+
+    // Only one of the two set: still off.
+    j["promotion"]["geolocation"] = "";
+    d = Deployment::parse(j.dump());
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->promotionEnabled);
+    // The command line fills in what the file leaves empty.
+    ASSERT_TRUE(d->setPromotionEndpoints("", "http://127.0.0.1:9/json"));
+    EXPECT_TRUE(d->promotionEnabled);
+    EXPECT_EQ(d->promotionServer, "https://games.countertop.example/cp/cp_manager.php");
+    EXPECT_FALSE(d->setPromotionEndpoints("file:///etc", ""));
+    EXPECT_EQ(d->promotionServer, "https://games.countertop.example/cp/cp_manager.php");
 }
 
 TEST(DeploymentTest, AFaultyFileIsRefusedWithTheFieldNamed) {
@@ -65,9 +88,11 @@ TEST(DeploymentTest, AFaultyFileIsRefusedWithTheFieldNamed) {
         {"number and name", [](json& j) { j["accounts"][0]["developerName"] = "Both"; }, "account Orvando"},
         {"a number with letters", [](json& j) { j["accounts"][2]["developerNumber"] = "12ab"; }, "developerNumber"},
         {"no privacy page", [](json& j) { j["accounts"][4].erase("privacyPage"); }, "privacyPage"},
-        {"promotion path", [](json& j) { j["promotion"]["server"] = "https://games.countertop.example/cp"; },
+        {"promotion scheme", [](json& j) { j["promotion"]["server"] = "ftp://games.countertop.example"; },
          "promotion.server"},
-        {"geolocation missing", [](json& j) { j.erase("geolocation"); }, "geolocation"},
+        {"geolocation path", [](json& j) { j["promotion"]["geolocation"] = "https://geo.countertop.example/xml"; },
+         "promotion.geolocation"},
+        {"geolocation missing", [](json& j) { j["promotion"].erase("geolocation"); }, "geolocation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "shell/GameKeys.h"
 #include "tests/support/TestScene.h"
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -38,6 +39,38 @@ TEST(GameKeysTest, ReadsWellFormedValuesAndDefaultsTheRestLoggingEachKeyOnce) {
         GameKeys& keys = GameKeys::of(ts.scene());
         EXPECT_EQ(keys.getInt(r.key), r.expect);
         EXPECT_EQ(keys.getInt(r.key), r.expect);
+        EXPECT_EQ(ts.log().count(std::string("Settings key \"") + r.key + "\""), r.logged ? 1u : 0u);
+    }
+}
+
+TEST(GameKeysTest, FloatKeysReadFiniteValuesInRangeAndTheReadersDefaultOtherwise) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Row {
+        const char* name;
+        const char* key;
+        std::function<void(SettingsStore&)> store;
+        float expect; // the reader passes 300
+        bool logged;
+    };
+    const Row rows[] = {
+        {"seconds", "Level-4", [](SettingsStore& s) { s.setFloat("Level-4", 42.5f); }, 42.5f, false},
+        {"absent", "Level-4", [](SettingsStore&) {}, 300, false},
+        {"zero", "Level-4", [](SettingsStore& s) { s.setFloat("Level-4", 0); }, 0, false},
+        {"negative", "Level-4", [](SettingsStore& s) { s.setFloat("Level-4", -1); }, 300, true},
+        {"NaN", "Level-4", [](SettingsStore& s) { s.setFloat("Level-4", std::nanf("")); }, 300, true},
+        {"infinite", "Level-4", [](SettingsStore& s) { s.setFloat("Level-4", kInf); }, 300, true},
+        {"an int", "Level-4", [](SettingsStore& s) { s.setInt("Level-4", 40); }, 300, true},
+        {"a string", "Level-4", [](SettingsStore& s) { s.setString("Level-4", "40"); }, 300, true},
+        // Not a key of the table: read as the store has it.
+        {"another key", "Level-x", [](SettingsStore& s) { s.setFloat("Level-x", -7); }, -7, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TestScene ts;
+        r.store(ts.store());
+        GameKeys& keys = GameKeys::of(ts.scene());
+        EXPECT_FLOAT_EQ(keys.getFloat(r.key, 300), r.expect);
+        EXPECT_FLOAT_EQ(keys.getFloat(r.key, 300), r.expect);
         EXPECT_EQ(ts.log().count(std::string("Settings key \"") + r.key + "\""), r.logged ? 1u : 0u);
     }
 }

@@ -18,18 +18,14 @@ TEST(ScreenScriptsTest, PlayScriptsPassOnAFreshStore) {
     }
 }
 
-TEST(ScreenScriptsTest, WithNothingAskedHeadlessPlaysTheKitchenDemoAndSaysSo) {
+TEST(ScreenScriptsTest, WithNothingAskedHeadlessPlaysWaiterLevelOneAndSaysSo) {
     TempDir dir;
     auto r = test::runCountertop({"--headless", "--data-dir", dir.path().string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Playing the built-in demo headless for 60 s: the kitchen"), std::string::npos) << r.out;
-}
-
-TEST(ScreenScriptsTest, AReservedSceneIsRefusedOnTheCommandLine) {
-    TempDir dir;
-    auto r = test::runCountertop({"--headless", "--data-dir", dir.path().string(), "--scene", "Game_Demo"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("scene \"Game_Demo\" is not built yet"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Playing the built-in demo headless for 60 s: waiter level 1, played by the built-in player."),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Autoplay: playing the waiter level"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // names play scripts use: where each trigger leads, with its sound, ad call and keys; the locks;
 // the end screens' Next; the privacy notice; the sliders; the back key; the fade itself.
 #include "ads/AdController.h"
+#include "kitchen_frontend/ScrollSnapRect.h"
 #include "platform/audio/Audio.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -96,7 +97,7 @@ TEST_F(Screens, EachTriggerLeadsWhereTheFlowSays) {
         {"Game_failed", level(4), "ReplayButton", 0, "Game_loading", "click", 0, "selected", 4},
         {"Game_failed", level(4), "MenuButton", 0, "Game_menu", "click", 0, "selected", 4},
         {"Game_failed", none, "RateButton", 0, "Game_failed", "click", 0, nullptr, 0},
-        {"Game_menu", none, "KitchenButton", 0, "Game_menu", "click", 0, nullptr, 0}, // "Menu-tavo" is not built
+        {"Game_menu", none, "KitchenButton", 0, "Menu-tavo", "click", 0, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.trigger);
@@ -118,7 +119,6 @@ TEST_F(Screens, EachTriggerLeadsWhereTheFlowSays) {
         EXPECT_EQ(active(), c.to);
         EXPECT_FALSE(shown("Fader")) << "every fade removes itself";
     }
-    EXPECT_TRUE(t.log().contains("Scene \"Menu-tavo\" is not built yet"));
     EXPECT_TRUE(t.log().contains("market://details?id=org.countertop.game"));
 }
 
@@ -170,6 +170,60 @@ TEST_F(Screens, LocksAndLabelsFollowTheStore) {
     t.store().setInt("level3", 1);
     t.step();
     EXPECT_TRUE(shown("Lock-3"));
+}
+
+// The level row is a pager: the arrows and a quick swipe turn one page, the dots mark the page in
+// view, and the row comes to rest with a page centred.
+TEST_F(Screens, TheLevelRowPagesByArrowsAndSwipesWithDotsUnderIt) {
+    open("Game_selection");
+    ScrollSnapRect* snap = t.scene().findObjectOfType<ScrollSnapRect>();
+    ASSERT_NE(snap, nullptr);
+    EXPECT_EQ(snap->pageCount(), 3);
+    auto dot = [&](int page) {
+        auto* image = t.find("PageIcon-" + std::to_string(page))->getComponent<ui::Image>();
+        return image->sprite ? image->sprite->name() : std::string("none");
+    };
+    // The middle level of the page in view sits at the row's centre once the glide is over.
+    auto centred = [&](int level) {
+        auto row = ui::clickPoint(t.scene(), "LevelPages");
+        auto button = ui::clickPoint(t.scene(), "LevelButton-" + std::to_string(level));
+        return row && button && std::fabs(row->x - button->x) < 1;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int page; // counted from 0
+    };
+    const Vec2 middle = *ui::clickPoint(t.scene(), "LevelPages");
+    auto swipe = [&](float by) {
+        t.press(middle);
+        for (int i = 1; i <= 5; ++i) {
+            t.step();
+            t.move(middle + Vec2{by * static_cast<float>(i) / 5, 0});
+        }
+        t.step();
+        t.release();
+        t.step();
+    };
+    const Step steps[] = {
+        {"opens on the first page", [] {}, 0},
+        {"next arrow", [&] { click("PageNext"); }, 1},
+        {"quick swipe to the left", [&] { swipe(-180); }, 2},
+        {"next arrow on the last page", [&] { click("PageNext"); }, 2},
+        {"quick swipe to the right", [&] { swipe(180); }, 1},
+        {"previous arrow", [&] { click("PagePrev"); }, 0},
+        {"previous arrow on the first page", [&] { click("PagePrev"); }, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        t.stepSeconds(0.8);
+        EXPECT_EQ(snap->currentPage(), s.page);
+        EXPECT_FALSE(snap->gliding());
+        EXPECT_TRUE(centred(s.page * 5 + 3));
+        for (int p = 1; p <= 3; ++p) EXPECT_EQ(dot(p), p == s.page + 1 ? "PageDotOn" : "PageDotOff") << p;
+    }
+    EXPECT_EQ(active(), "Game_selection") << "paging opens no level";
 }
 
 TEST_F(Screens, ALockedLevelShowsTheNoticeAndStoresNothing) {
@@ -383,24 +437,24 @@ TEST_F(Screens, TwoFadesRunSideBySideAndLoadOnce) {
 
 TEST_F(Screens, AFadeToASceneNotBuiltUncoversTheScreenItCovered) {
     open("Game_menu");
-    for (const char* scene : {"Game_Demo", "Nowhere"}) {
+    SceneList::of(t.scene()).reserve("Unbuilt"); // every scene of the game is built
+    for (const char* scene : {"Unbuilt", "Nowhere"}) {
         SCOPED_TRACE(scene);
         Initiate::Fade(t.scene(), scene);
         t.step(kFadeFrames);
         EXPECT_EQ(active(), "Game_menu");
         EXPECT_FALSE(shown("Fader"));
     }
-    EXPECT_EQ(t.log().count("Scene \"Game_Demo\" is not built yet"), 1u);
+    EXPECT_EQ(t.log().count("Scene \"Unbuilt\" is not built yet"), 1u);
     EXPECT_TRUE(t.log().contains("Scene \"Nowhere\" is not in the build list"));
 }
 
-TEST_F(Screens, TheLoadingScreenAsksForTheLevelAfterTwoSeconds) {
+TEST_F(Screens, TheLoadingScreenOpensTheLevelAfterTwoSeconds) {
     open("Game_loading");
     t.stepSeconds(1.9);
-    EXPECT_FALSE(t.log().contains("Game_Demo"));
-    t.stepSeconds(0.2);
-    EXPECT_TRUE(t.log().contains("Scene \"Game_Demo\" is not built yet"));
     EXPECT_EQ(active(), "Game_loading");
+    t.stepSeconds(0.2);
+    EXPECT_EQ(active(), "Game_Demo");
 }
 
 TEST_F(Screens, DemoScriptsButtonStartsASlowFade) {

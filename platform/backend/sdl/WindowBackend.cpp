@@ -2,6 +2,12 @@
 
 #include "platform/audio/AudioMixer.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace ct {
 
 WindowBackend::~WindowBackend() {
@@ -11,8 +17,47 @@ WindowBackend::~WindowBackend() {
     m_window.close();
 }
 
+namespace {
+
+// The sound libraries under SDL print their own complaints to standard error while a driver is
+// probed (a machine without a sound card gets a screenful). The caller reports the outcome in one
+// line, so standard error is parked on the null device for the probe and restored after it.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (m_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+} // namespace
+
 Result<> WindowBackend::openAudio() {
-    if (auto opened = m_audio.open(); !opened) return opened;
+    Result<> opened;
+    {
+        QuietStderr quiet;
+        opened = m_audio.open();
+    }
+    if (!opened) return opened;
     // SDL's dummy driver plays nothing: the mixer stays unattached, so no clip is made or
     // converted for it (sources still run on the clock).
     if (m_audio.driver() != "dummy") m_input.scene().service<AudioMixer>().attachDevice(&m_audio);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace ct {
@@ -49,6 +50,28 @@ TEST_F(WindowBackendTest, APlayScriptDrivesTheWindowAndItsSound) {
     }
     EXPECT_EQ(ts.scene().service<AudioMixer>().device(), nullptr) << "the mixer plays silent once the window goes";
     ts.step(3); // sources still run on the clock
+}
+
+// A machine whose sound driver fails: the libraries' own complaints while the driver is probed
+// stay off the terminal; the backend falls back to the silent driver and the caller says so.
+TEST_F(WindowBackendTest, AFailingSoundDriverIsProbedQuietly) {
+    if (!displayUp()) GTEST_SKIP() << whyNoDisplay();
+    std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1); // makes the sound library complain
+    test::TestScene ts{true};
+    {
+        WindowBackend host(ts.scene());
+        ASSERT_TRUE(host.open(windowConfig()));
+        testing::internal::CaptureStderr();
+        auto audio = host.openAudio();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(audio) << audio.error().message;
+        EXPECT_EQ(err, "");
+        EXPECT_NE(host.audioDevice()->fallbackReason().find("using the dummy driver"), std::string::npos);
+    }
+    unsetenv("ALSA_CONFIG_PATH");
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
 }
 
 } // namespace
