@@ -35,8 +35,18 @@ constexpr Vec3 kBackdropSize{200, 100, 0.1f};
 using namespace parts;
 
 // The end panel's pictures: a gold star on green for a won level, a red cross for a time-out.
-// Drawn large and sampled 4 x 4 per pixel, so the edges stay smooth at any window size.
+// Drawn large and sampled 4 x 4 per pixel, so the edges stay smooth at any window size. Painted
+// once per run and shared by every kitchen built after (nobody draws on them).
+TexturePtr paintEndPicture(bool won);
+
 TexturePtr endPicture(bool won) {
+    static TexturePtr painted[2];
+    TexturePtr& p = painted[won ? 1 : 0];
+    if (!p) p = paintEndPicture(won);
+    return p;
+}
+
+TexturePtr paintEndPicture(bool won) {
     constexpr int kSize = 256;
     constexpr int kSamples = 4;
     const Color bg = won ? Color::rgb(0x2e8b57) : Color::rgb(0x5a1f1f);
