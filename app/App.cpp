@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/PlayScript.h"
+#include "app/RunStats.h"
 #include "app/ScriptHooks.h"
 #include "app/StoreNotice.h"
 #include "platform/ads/AdsConfig.h"
@@ -140,14 +141,22 @@ Result<std::unique_ptr<Backend>> openHost(Scene& scene, const RunPlan& plan) {
     }
     if (o.fullscreen) config.fullscreen = true;
     auto window = std::make_unique<WindowBackend>(scene);
+    window->setFrameRateCap(o.fps);
     if (auto opened = window->open(config); !opened) return Error{"cannot open the window: " + opened.error().message};
-    if (auto audio = window->openAudio(); !audio) scene.log().error("Sound is off: " + audio.error().message);
-    else if (!window->audioDevice()->fallbackReason().empty())
-        scene.log().error("Sound: " + window->audioDevice()->fallbackReason());
     return std::unique_ptr<Backend>(std::move(window));
 }
 
-// The first scene's first frame, the asked-for scene, the built-in player, the script, then
+// The sound device opens once the first frame is on screen: opening it (and a driver's failed
+// tries before the fallback) would otherwise hold the first picture back. Nothing plays before.
+void openSound(Scene& scene, Backend& host) {
+    auto* window = dynamic_cast<WindowBackend*>(&host);
+    if (!window) return;
+    if (auto audio = window->openAudio(); !audio) scene.log().error("Sound is off: " + audio.error().message);
+    else if (!window->audioDevice()->fallbackReason().empty())
+        scene.log().error("Sound: " + window->audioDevice()->fallbackReason());
+}
+
+// The first scene's first frame, the sound device, the asked-for scene, the built-in player, the script, then
 // frames until the run's bound. Returns the exit status.
 int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
     Scene& scene = host.scene();
@@ -155,6 +164,7 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
     SceneList& list = SceneList::of(scene);
     list.loadNow(list.nameAt(0));
     host.frame();
+    openSound(scene, host);
     if (!run.scene.empty() && list.activeName() != run.scene) {
         list.load(run.scene);
         for (int i = 0; i < 100 && list.activeName() != run.scene; ++i) host.frame();
@@ -196,8 +206,11 @@ int shutdown(Scene& scene, std::unique_ptr<Backend>& host, SettingsStore& store,
             status = 1;
         }
     }
+    // Taken before the host closes, so the window's memory counts and its closing does not.
+    std::string stats = o.stats ? statsLine(host->frameStats(), currentProcessFigures()) : std::string();
     host.reset();
     scene.notifyApplicationQuit();
+    if (o.stats) std::printf("%s\n", stats.c_str());
     if (o.dumpStore) std::printf("%s\n", store.toJson().c_str());
     std::fflush(stdout);
     return status;

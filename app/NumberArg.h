@@ -17,6 +17,8 @@ inline constexpr double kMaxSeconds = 1'000'000;
 // the physics and the timers step too coarsely (the window loop caps its own step there too).
 inline constexpr double kMinDt = 0.001;
 inline constexpr double kMaxDt = 0.25;
+// The window's frame-rate cap (--fps): beyond a thousand the sleep is shorter than its own jitter.
+inline constexpr long long kMaxFps = 1000;
 // Script pixel coordinates: far beyond any screen, still exact in a float.
 inline constexpr double kMaxPixels = 1'000'000;
 

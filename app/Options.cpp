@@ -11,7 +11,8 @@ const char* usageText() {
     return "usage: countertop [--headless] [--scene NAME] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                  [--data-dir DIR] [--script FILE] [--autoplay] [--screenshot FILE]\n"
            "                  [--dump-store] [--no-ads] [--ads-offline] [--promo-server URL]\n"
-           "                  [--geo-url URL] [--deployment FILE] [--window WxH] [--fullscreen]\n";
+           "                  [--geo-url URL] [--deployment FILE] [--window WxH] [--fullscreen]\n"
+           "                  [--fps N] [--stats]\n";
 }
 
 const char* helpText() {
@@ -33,6 +34,8 @@ const char* helpText() {
            "  --deployment FILE  use FILE instead of assets/deployment.json\n"
            "  --window WxH       open the window at W x H pixels (64 to 16384 each)\n"
            "  --fullscreen       open the window full screen\n"
+           "  --fps N            the window's frame rate cap instead of the level's (0: uncapped)\n"
+           "  --stats            print one line of frame, CPU, start-up and memory figures at exit\n"
            "  --help, -h         print this help\n"
            "Without a window (--headless, or no display) the run needs --frames, --seconds, --script or\n"
            "--autoplay to know when to stop, unless no scene is asked for (then the demo plays for 60 s).\n"
@@ -59,6 +62,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         else if (a == "--no-ads") o.noAds = true;
         else if (a == "--ads-offline") o.adsOffline = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--stats") o.stats = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") {
             if (!value(o.scene)) return Error{error};
@@ -97,6 +101,11 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             auto s = parseUnsigned(v);
             if (!s) return Error{fmt::format("--seed needs a whole number from 0 to {}, not \"{}\"", UINT64_MAX, v)};
             o.seed = *s;
+        } else if (a == "--fps") {
+            if (!value(v)) return Error{error};
+            auto n = parseWhole(v, 0, kMaxFps);
+            if (!n) return Error{fmt::format("--fps needs a whole number from 0 to {}, not \"{}\"", kMaxFps, v)};
+            o.fps = static_cast<int>(*n);
         } else if (a == "--window") {
             if (!value(v)) return Error{error};
             std::string_view text = v;

@@ -28,6 +28,8 @@ struct Options {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    std::optional<int> fps; // the window's frame-rate cap instead of the scene's; 0: uncapped
+    bool stats = false;     // one "stats:" line at exit
     bool help = false;
 };
 

@@ -71,7 +71,7 @@ namespace {
 class Runner {
 public:
     Runner(Backend& host, const ScriptHooks& hooks)
-        : m_host(host), m_hooks(hooks), m_scene(host.scene()), m_logStart(host.scene().log().lines().size()) {}
+        : m_host(host), m_hooks(hooks), m_scene(host.scene()), m_logStart(host.scene().log().lineCount()) {}
 
     void frames(const ScriptArgs& a) { runFrames(a.count); }
     void wait(const ScriptArgs& a) {

@@ -107,7 +107,11 @@ void BM_KitchenBusyFrame(benchmark::State& state) {
     // Long machine times keep the patty and the coffee where they are for the whole run.
     GrillController::grillTimer = 1e6f;
     CoffeeMakerController::processTimer = 1e6f;
-    for (int i = 0; i < 50 * 15 && k.seated().size() < 4; ++i) k.driver().frame();
+    // The kitchen starts gently (one customer, then more): wait for four, none leaving meanwhile.
+    for (int i = 0; i < 50 * 180 && k.seated().size() < 4; ++i) {
+        for (CustomerController* c : k.seated()) c->customerPatience = c->currentCustomerPatience = 1e9f;
+        k.driver().frame();
+    }
     for (CustomerController* c : k.seated()) c->customerPatience = c->currentCustomerPatience = 1e9f;
     for (const char* d : {"Dispenser-1", "Dispenser-3", "Dispenser-4", "Dispenser-5", "Dispenser-6"})
         k.drag(d, "ServerPlate");

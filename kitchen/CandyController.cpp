@@ -62,10 +62,8 @@ void CandyController::buyCandy() {
     MainGameController::addMoney(saturatingMul(-kCandiesPerPurchase, candyPrice));
     playSfx(checkout);
     if (moneyText.empty()) return;
-    if (SceneObject* t = scene().spawn(moneyText, transform().position() + kMoneyTextOffset, Quat{})) {
-        if (auto* text = t->getComponent<TextMeshController>()) text->myText = "-$" + std::to_string(cost);
-        else log().errorf("Money text template \"{}\" has no TextMeshController", moneyText);
-    }
+    TextMeshController::show(scene(), moneyText, transform().position() + kMoneyTextOffset, object(),
+                             "-$" + std::to_string(cost));
 }
 
 void CandyController::updateAvailableCandies() {

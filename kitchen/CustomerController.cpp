@@ -326,9 +326,11 @@ void CustomerController::settle() {
     int pay = payment();
     MainGameController::addMoney(pay);
     if (MainGameController* c = controller()) ++c->ordersServed;
-    if (!money3dText.empty())
-        if (SceneObject* t = scene().spawn(money3dText, transform().position() + Vec3{0, 1.2f, -0.8f}, Quat{}))
-            if (auto* text = t->getComponent<TextMeshController>()) text->myText = fmt::format("+ ${}", pay);
+    if (!money3dText.empty()) {
+        SceneObject* g = gameController.get();
+        TextMeshController::show(scene(), money3dText, transform().position() + Vec3{0, 1.2f, -0.8f}, g ? *g : object(),
+                                 fmt::format("+ ${}", pay));
+    }
     startRoutine(leave());
 }
 

@@ -190,7 +190,11 @@ void MainGameController::manageClock() {
     }
     minutes = r / 60;
     seconds = r % 60;
-    remainingTime = formatClock(r);
+    // The clock shows whole seconds: its text is made again only when they change.
+    if (!m_clockShown || *m_clockShown != r || remainingTime.empty()) {
+        remainingTime = formatClock(r);
+        m_clockShown = r;
+    }
     setText(timeText, remainingTime);
 }
 
@@ -229,6 +233,7 @@ Routine MainGameController::processGameFinish() {
     // The kitchen stops at once: no clock below zero, no new customers, dispensers idle.
     gameIsFinished = true;
     remainingTime = formatClock(0);
+    m_clockShown = 0;
     setText(timeText, remainingTime);
     showEndPanel(false);
 

@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Render.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,7 @@ private:
     static inline ClassStatics s_statics{&resetStatics};
     bool m_finishStarted = false;
     bool m_clockRunOut = false; // the career clock has reached 00 : 00
+    std::optional<int> m_clockShown; // the seconds remainingTime was last made for
 };
 
 } // namespace ct

@@ -5,6 +5,16 @@
 
 namespace ct {
 
+void TextMeshController::show(Scene& scene, std::string_view templateName, Vec3 position, const SceneObject& from,
+                              std::string text) {
+    const Transform* top = &from.transform();
+    while (top->parent()) top = top->parent();
+    SceneObject* t = scene.spawn(templateName, position, Quat::identity(), &top->object());
+    if (!t) return;
+    if (auto* floating = t->getComponent<TextMeshController>()) floating->myText = std::move(text);
+    else scene.log().errorf("Money text template \"{}\" has no TextMeshController", templateName);
+}
+
 Routine TextMeshController::scaleUp() {
     if (auto* t = object().getComponent<TextMesh>()) t->text = myText;
     Transform& tr = transform();

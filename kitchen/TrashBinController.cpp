@@ -39,10 +39,8 @@ void TrashBinController::chargeTrashLoss(const std::string& moneyTextTemplate) {
 }
 
 void TrashBinController::showMoneyLoss(const std::string& moneyTextTemplate, int loss) {
-    SceneObject* text = scene().spawn(moneyTextTemplate, transform().position() + Vec3{0, 0, -0.8f}, Quat::identity());
-    if (!text) return; // the spawn has logged the unknown template
-    if (auto* floating = text->getComponent<TextMeshController>()) floating->myText = "- $" + std::to_string(loss);
-    else log().errorf("Money text template \"{}\" has no TextMeshController", moneyTextTemplate);
+    TextMeshController::show(scene(), moneyTextTemplate, transform().position() + Vec3{0, 0, -0.8f}, object(),
+                             "- $" + std::to_string(loss));
 }
 
 } // namespace ct

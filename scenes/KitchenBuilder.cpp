@@ -35,7 +35,17 @@ constexpr Vec3 kBackdropSize{200, 100, 0.1f};
 using namespace parts;
 
 // The end panel's pictures: a gold star on green for a won level, a red cross for a time-out.
-// Drawn large and sampled 4 x 4 per pixel, so the edges stay smooth at any window size.
+// Drawn large and sampled 4 x 4 per pixel, so the edges stay smooth at any window size. Painted
+// once per run and shared by every kitchen built after (nobody draws on them).
+TexturePtr paintEndPicture(bool won);
+
+TexturePtr endPicture(bool won) {
+    static TexturePtr painted[2];
+    TexturePtr& p = painted[won ? 1 : 0];
+    if (!p) p = paintEndPicture(won);
+    return p;
+}
+
 TexturePtr paintEndPicture(bool won) {
     constexpr int kSize = 256;
     constexpr int kSamples = 4;
@@ -61,13 +71,6 @@ TexturePtr paintEndPicture(bool won) {
         float f = static_cast<float>(hits) / (kSamples * kSamples);
         return Color(bg.r + (fg.r - bg.r) * f, bg.g + (fg.g - bg.g) * f, bg.b + (fg.b - bg.b) * f);
     });
-}
-
-// Painting one costs about a million samples, so each is painted once per process; every kitchen
-// gets its own copy, free to edit.
-TexturePtr endPicture(bool won) {
-    static const TexturePtr painted[2] = {paintEndPicture(false), paintEndPicture(true)};
-    return std::make_shared<Texture>(*painted[won ? 1 : 0]);
 }
 
 // --- scene content: ingredients and products ---

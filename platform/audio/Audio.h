@@ -4,7 +4,9 @@
 // it reads the same headless and with a device; the mixer service plays what sources start.
 #include "platform/core/Component.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,27 @@ namespace ct {
 class AudioClip {
 public:
     static constexpr int kSampleRate = 44100;
-    AudioClip(std::string name, std::vector<float> samples) : m_name(std::move(name)), m_samples(std::move(samples)) {}
+    AudioClip(std::string name, std::vector<float> samples)
+        : m_name(std::move(name)), m_count(samples.size()), m_samples(std::move(samples)), m_made(true) {}
+    // A clip of a known length whose samples are made by `make` on the first call of samples()
+    // (from any thread; made once and kept). `make` must give exactly `sampleCount` samples;
+    // what it gives is cut or padded with silence to that.
+    AudioClip(std::string name, size_t sampleCount, std::function<std::vector<float>()> make)
+        : m_name(std::move(name)), m_count(sampleCount), m_make(std::move(make)) {}
     const std::string& name() const { return m_name; }
-    float length() const { return static_cast<float>(m_samples.size()) / kSampleRate; }
-    const std::vector<float>& samples() const { return m_samples; }
+    float length() const { return static_cast<float>(m_count) / kSampleRate; }
+    size_t sampleCount() const { return m_count; }
+    const std::vector<float>& samples() const;
+    // False until samples() made them (a clip only timed, never heard, is never made).
+    bool made() const;
 
 private:
     std::string m_name;
-    std::vector<float> m_samples;
+    size_t m_count = 0;
+    mutable std::function<std::vector<float>()> m_make;
+    mutable std::mutex m_mutex;
+    mutable std::vector<float> m_samples;
+    mutable bool m_made = false;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
@@ -36,8 +51,9 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 //   whoosh     a swipe                     error      wrong order, refused action
 //   footstep1, footstep2  footstep variants  timeup   countdown-over alarm
 //   walkstep1, walkstep2  lighter footsteps at walking pace
-// The loops join without a click. Each clip is made once, on first request, and shared; every
-// sample stays within [-0.8, 0.8].
+// The loops join without a click. Each clip is handed out once, on first request, and shared;
+// its samples are synthesised when it is first heard (a silent or headless run makes none);
+// every sample stays within [-0.8, 0.8].
 AudioClipPtr builtinClip(const std::string& name);
 // Every name builtinClip knows, in the order above.
 const std::vector<std::string>& builtinClipNames();

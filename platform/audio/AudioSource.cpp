@@ -18,6 +18,22 @@ void AudioSource::stopMain() {
     m_pausedAt = -1;
 }
 
+const std::vector<float>& AudioClip::samples() const {
+    std::lock_guard lock(m_mutex);
+    if (!m_made) {
+        m_samples = m_make ? m_make() : std::vector<float>{};
+        m_samples.resize(m_count, 0.0f);
+        m_make = nullptr;
+        m_made = true;
+    }
+    return m_samples;
+}
+
+bool AudioClip::made() const {
+    std::lock_guard lock(m_mutex);
+    return m_made;
+}
+
 void AudioSource::playIfSilent(AudioClipPtr c) {
     clip = std::move(c);
     if (clip && !isPlaying()) play();
@@ -25,7 +41,7 @@ void AudioSource::playIfSilent(AudioClipPtr c) {
 
 void AudioSource::play() {
     stopMain();
-    if (!isActiveAndEnabled() || !clip || clip->samples().empty()) return;
+    if (!isActiveAndEnabled() || !clip || clip->sampleCount() == 0) return;
     m_playing = clip;
     m_looping = loop;
     m_startedAt = now();
@@ -33,7 +49,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::playOneShot(AudioClipPtr c, float volumeScale) {
-    if (!isActiveAndEnabled() || !c || c->samples().empty()) return;
+    if (!isActiveAndEnabled() || !c || c->sampleCount() == 0) return;
     scene().service<AudioMixer>().startVoice(*this, std::move(c), false, volumeScale);
 }
 

@@ -384,29 +384,35 @@ Samples timeup() {
     return normalized(s, 0.4f);
 }
 
-const std::vector<std::pair<std::string, std::function<Samples()>>>& makers() {
-    static const std::vector<std::pair<std::string, std::function<Samples()>>> list = {
-        {"click", click},
-        {"pickup", pickup},
-        {"sizzle", sizzle},
-        {"ding", ding},
-        {"burn", burn},
-        {"trash", trash},
-        {"coins", coins},
-        {"win", win},
-        {"lose", lose},
-        {"music", music},
-        {"tick", tick},
-        {"pour", pour},
-        {"pop", pop},
-        {"whoosh", whoosh},
-        {"error", error},
-        {"footstep1", [] { return footstep(95, 450, 91); }},
-        {"footstep2", [] { return footstep(78, 650, 92); }},
-        {"timeup", timeup},
+struct Maker {
+    std::string name;
+    double seconds; // the clip's length, known before it is made
+    std::function<Samples()> make;
+};
+
+const std::vector<Maker>& makers() {
+    static const std::vector<Maker> list = {
+        {"click", 0.025, click},
+        {"pickup", 0.18, pickup},
+        {"sizzle", 2.0, sizzle},
+        {"ding", 1.3, ding},
+        {"burn", 0.9, burn},
+        {"trash", 0.5, trash},
+        {"coins", 0.75, coins},
+        {"win", 1.85, win},
+        {"lose", 1.95, lose},
+        {"music", 16.0, music},
+        {"tick", 4.0, tick},
+        {"pour", 1.6, pour},
+        {"pop", 0.13, pop},
+        {"whoosh", 0.45, whoosh},
+        {"error", 0.38, error},
+        {"footstep1", 0.14, [] { return footstep(95, 450, 91); }},
+        {"footstep2", 0.14, [] { return footstep(78, 650, 92); }},
+        {"timeup", 1.3, timeup},
         // Walking pace: shorter and lighter than the footsteps above.
-        {"walkstep1", [] { return walkstep(120, 900, 93); }},
-        {"walkstep2", [] { return walkstep(105, 1100, 94); }},
+        {"walkstep1", 0.09, [] { return walkstep(120, 900, 93); }},
+        {"walkstep2", 0.09, [] { return walkstep(105, 1100, 94); }},
     };
     return list;
 }
@@ -416,7 +422,7 @@ const std::vector<std::pair<std::string, std::function<Samples()>>>& makers() {
 const std::vector<std::string>& builtinClipNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
-        for (const auto& [name, make] : makers()) out.push_back(name);
+        for (const Maker& m : makers()) out.push_back(m.name);
         return out;
     }();
     return names;
@@ -427,9 +433,9 @@ AudioClipPtr builtinClip(const std::string& name) {
     static std::map<std::string, AudioClipPtr, std::less<>> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    for (const auto& [known, make] : makers()) {
-        if (known != name) continue;
-        auto clip = std::make_shared<const AudioClip>(name, make());
+    for (const Maker& m : makers()) {
+        if (m.name != name) continue;
+        auto clip = std::make_shared<const AudioClip>(name, sampleCount(m.seconds), m.make);
         cache.emplace(name, clip);
         return clip;
     }

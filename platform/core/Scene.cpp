@@ -123,7 +123,30 @@ void Scene::endBatch() {
     }
 }
 
+void Scene::typeIndexAdd(Component& c) {
+    std::type_index type(typeid(c));
+    auto it = m_bucketOf.find(type);
+    if (it == m_bucketOf.end()) {
+        m_buckets.push_back(std::make_unique<TypeBucket>(TypeBucket{type, {}}));
+        it = m_bucketOf.emplace(type, m_buckets.back().get()).first;
+    }
+    auto& items = it->second->items;
+    if (items.empty() || items.back()->m_orderKey < c.m_orderKey) {
+        items.push_back(&c);
+        return;
+    }
+    auto pos = std::upper_bound(items.begin(), items.end(), &c,
+                                [](const Component* a, const Component* b) { return a->m_orderKey < b->m_orderKey; });
+    items.insert(pos, &c);
+}
+
+// Before retired objects are freed: their components leave the index.
+void Scene::typeIndexDropFreed() {
+    for (auto& b : m_buckets) std::erase_if(b->items, [](const Component* c) { return c->object().m_retired; });
+}
+
 void Scene::registerComponent(Component& c) {
+    typeIndexAdd(c);
     if (m_batchDepth > 0) {
         c.m_inBatch = true;
         m_batchCreated.push_back(&c);
@@ -198,6 +221,7 @@ void Scene::flushDestroyed() {
     if (m_retiredCount == 0) return;
     m_retiredCount = 0;
     std::erase_if(m_startQueue, [](Component* c) { return c->object().m_marked; });
+    typeIndexDropFreed();
     std::vector<std::unique_ptr<SceneObject>> freed;
     for (auto& o : m_objects)
         if (o->m_retired) freed.push_back(std::move(o));
@@ -461,6 +485,7 @@ void Scene::step(float realDt) {
     walk(m_gui, [](Component& c) { c.onGUI(); });
     flushDestroyed();
     for (size_t i = 0; i < m_serviceOrder.size(); ++i) m_serviceOrder[i]->onEndOfFrame();
+    m_log.flush();
 }
 
 void Scene::unloadAllButKept() {
@@ -495,6 +520,7 @@ void Scene::notifyApplicationQuit() {
         for (size_t i = 0; i < o->m_components.size(); ++i)
             if (Component& c = *o->m_components[i]; c.m_live) c.onApplicationQuit();
     for (size_t i = 0; i < m_serviceOrder.size(); ++i) m_serviceOrder[i]->onApplicationQuit();
+    m_log.flush(true);
 }
 
 } // namespace ct

@@ -16,11 +16,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -83,19 +85,29 @@ public:
     SceneObject* findPrefix(std::string_view prefix) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // Served from the scene's index by component type (kept in creation order), not a scan of
+    // every object: a final T is one list; any other T gathers the lists of the types that
+    // derive from it, found once per new type.
     template <class T>
     T* findObjectOfType() const {
-        for (const auto& o : m_objects)
-            if (!o->m_marked && o->activeInHierarchy())
-                if (auto* t = o->getComponent<T>()) return t;
-        return nullptr;
+        Component* best = nullptr;
+        for (const TypeBucket* b : bucketsOf<T>())
+            for (Component* c : b->items)
+                if (isFindable(*c)) {
+                    if (!best || c->m_orderKey < best->m_orderKey) best = c;
+                    break;
+                }
+        return best ? static_cast<T*>(best) : nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
-        for (const auto& o : m_objects)
-            if (!o->m_marked && o->activeInHierarchy())
-                for (auto* t : o->getComponents<T>()) out.push_back(t);
+        const auto& buckets = bucketsOf<T>();
+        for (const TypeBucket* b : buckets)
+            for (Component* c : b->items)
+                if (isFindable(*c)) out.push_back(static_cast<T*>(c));
+        if (buckets.size() > 1)
+            std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->orderKey() < b->orderKey(); });
         return out;
     }
     // Every live object, inactive ones included, in creation order.
@@ -186,6 +198,46 @@ private:
     void tagIndexAdd(SceneObject& o);
     void tagIndexRemove(SceneObject& o);
 
+    // Components of one exact type, by orderKey (creation order of objects, then of components).
+    struct TypeBucket {
+        std::type_index type;
+        std::vector<Component*> items;
+    };
+    // The buckets whose type is T or derives from it; `undecided` are empty buckets met before
+    // any item showed what they derive from.
+    struct TypeView {
+        std::vector<const TypeBucket*> buckets;
+        std::vector<const TypeBucket*> undecided;
+        size_t checked = 0; // m_buckets before this were looked at
+    };
+    static bool isFindable(const Component& c) { return !c.object().m_marked && c.object().activeInHierarchy(); }
+    void typeIndexAdd(Component& c);
+    void typeIndexDropFreed();
+    template <class T>
+    const std::vector<const TypeBucket*>& bucketsOf() const {
+        static_assert(std::is_base_of_v<Component, T>);
+        TypeView& v = m_typeViews[std::type_index(typeid(T))];
+        if (v.checked == m_buckets.size() && v.undecided.empty()) return v.buckets;
+        auto decide = [&](const TypeBucket* b) {
+            if (b->type == std::type_index(typeid(T))) return 1;
+            if constexpr (std::is_final_v<T>) return 0;
+            if (b->items.empty()) return -1;
+            return dynamic_cast<T*>(b->items.front()) ? 1 : 0;
+        };
+        std::erase_if(v.undecided, [&](const TypeBucket* b) {
+            int d = decide(b);
+            if (d == 1) v.buckets.push_back(b);
+            return d >= 0;
+        });
+        for (; v.checked < m_buckets.size(); ++v.checked) {
+            const TypeBucket* b = m_buckets[v.checked].get();
+            int d = decide(b);
+            if (d == 1) v.buckets.push_back(b);
+            else if (d < 0) v.undecided.push_back(b);
+        }
+        return v.buckets;
+    }
+
     Time m_time;
     Log m_log;
     Random m_random;
@@ -197,6 +249,9 @@ private:
     std::vector<SceneObject*> m_marked;                  // waiting for the flush
     std::vector<std::unique_ptr<SceneObject>> m_retired; // hooks done, freed at the flush
     std::unordered_map<std::string, std::vector<SceneObject*>> m_byTag;
+    std::vector<std::unique_ptr<TypeBucket>> m_buckets; // in the order their types first came
+    std::unordered_map<std::type_index, TypeBucket*> m_bucketOf;
+    mutable std::unordered_map<std::type_index, TypeView> m_typeViews;
     std::map<std::string, TemplateFactory, std::less<>> m_templates;
     std::vector<std::unique_ptr<Service>> m_services;
     std::vector<Service*> m_serviceOrder;

@@ -3,6 +3,8 @@
 #include "platform/core/Viewpoint.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
+#include <algorithm>
+
 namespace ct {
 
 // --- colliders ---
@@ -50,6 +52,7 @@ void PhysicsWorld::syncTransforms() {
 size_t PhysicsWorld::colliderCount() const { return m_impl->bodies.size(); }
 size_t PhysicsWorld::collider2DCount() const { return m_impl->bodies2D.size(); }
 uint64_t PhysicsWorld::poseWrites() const { return m_impl->poseWrites; }
+uint64_t PhysicsWorld::pickRays() const { return m_impl->pickRays; }
 
 // --- queries ---
 
@@ -73,8 +76,22 @@ std::vector<RaycastHit> raycastAll(Scene& scene, const Ray& ray, float maxDistan
 
 std::optional<RaycastHit> pickFromMainCamera(Scene& scene, Vec2 screenPoint) {
     Viewpoint* view = Viewpoint::main(scene);
-    if (!view) return std::nullopt;
-    return raycast(scene, view->screenPointToRay(screenPoint));
+    auto* w = scene.findService<PhysicsWorld>();
+    if (!view || !w) return std::nullopt;
+    PhysicsWorld::Impl& impl = w->impl();
+    uint64_t frame = scene.time().frameCount;
+    std::erase_if(impl.picks, [&](const PhysicsWorld::Impl::Pick& p) {
+        return p.frame != frame || p.poseWrites != impl.poseWrites || p.removals != impl.removals;
+    });
+    for (const PhysicsWorld::Impl::Pick& p : impl.picks)
+        if (p.view == view && p.point == screenPoint) return p.hit;
+    impl.sync();
+    auto hits = impl.rayHits(view->screenPointToRay(screenPoint), kInfinity, kAllLayers, /*all=*/false);
+    ++impl.pickRays;
+    std::optional<RaycastHit> hit;
+    if (!hits.empty()) hit = hits.front();
+    impl.picks.push_back({frame, impl.poseWrites, impl.removals, view, screenPoint, hit});
+    return hit;
 }
 
 } // namespace physics

@@ -176,6 +176,8 @@ public:
     size_t collider2DCount() const;
     // Collider poses written to the collision worlds so far (each moved or reshaped collider counts once).
     uint64_t poseWrites() const;
+    // Rays cast for picks from the main viewpoint (a pick served from this frame's cache casts none).
+    uint64_t pickRays() const;
 
     struct Impl;
     Impl& impl() { return *m_impl; }

@@ -131,6 +131,7 @@ void PhysicsWorld::Impl::remove(Collider& c) {
     PhysicsBody* body = c.m_body;
     if (!body) return;
     c.m_body = nullptr;
+    ++removals;
     world.removeCollisionObject(&body->object);
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.get() == body; });
     if (it != bodies.end()) bodies.erase(it);

@@ -168,6 +168,21 @@ struct PhysicsWorld::Impl {
     std::vector<Pair2D> pairs2D; // sorted
 
     uint64_t poseWrites = 0;
+    uint64_t removals = 0;
+
+    // This frame's picks from the main viewpoint, one per screen point asked about: every picker
+    // that asks about the same point in the same frame gets the same hit from one ray, even if
+    // something moved in between. An entry holds while no collider came or went and no pose was
+    // written (a ray, a trigger pass or a pick elsewhere found a move) since it was cast.
+    struct Pick {
+        uint64_t frame;
+        uint64_t poseWrites, removals;
+        const void* view; // the main viewpoint it was cast from
+        Vec2 point;
+        std::optional<RaycastHit> hit;
+    };
+    std::vector<Pick> picks;
+    uint64_t pickRays = 0;
 
 private:
     void writePose(PhysicsBody& b);

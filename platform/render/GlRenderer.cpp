@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace ct {
@@ -21,18 +22,25 @@ const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// One object per instance: its transform, normal matrix and material.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMat;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aEmissionUnlit;
+layout(location = 12) in vec4 aUvST;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uUvST;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out vec4 vEmissionUnlit;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv * uUvST.xy + uUvST.zw;
+    vNormal = aNormalMat * aNormal;
+    vUv = aUv * aUvST.xy + aUvST.zw;
+    vColor = aColor;
+    vEmissionUnlit = aEmissionUnlit;
     gl_Position = uViewProj * w;
 }
 )";
@@ -41,11 +49,10 @@ const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in vec4 vEmissionUnlit;
 uniform sampler2D uTex;
 uniform int uHasTex;
-uniform int uUnlit;
-uniform vec3 uEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -53,10 +60,10 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 out vec4 frag;
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (uHasTex == 1) base *= texture(uTex, vUv);
     vec3 c = base.rgb;
-    if (uUnlit == 0) {
+    if (vEmissionUnlit.w < 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float ndl = dot(n, -uLightDir);
@@ -69,43 +76,52 @@ void main() {
         float highlight = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
         c = c * (amb + uLightColor * diff) + (rim + highlight) * uLightColor;
     }
-    c += uEmission;
+    c += vEmissionUnlit.rgb;
     frag = vec4(min(c, vec3(1.0)), base.a);
 }
 )";
 
 const char* kQuadVs = R"(
 layout(location = 0) in vec2 aCorner;
-uniform vec4 uRect;
+// One quad per instance.
+layout(location = 1) in vec4 aRect;
+layout(location = 2) in vec4 aUvRect;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape; // radius, softness, has a texture
 uniform vec2 uScreen;
-uniform vec4 uUv;
 out vec2 vUv;
 out vec2 vLocal;
+flat out vec4 vColor;
+flat out vec4 vShape;
+flat out vec2 vHalf;
 void main() {
-    vec2 p = uRect.xy + aCorner * uRect.zw;
+    vec2 p = aRect.xy + aCorner * aRect.zw;
     gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
-    vUv = uUv.xy + aCorner * uUv.zw;
-    vLocal = (aCorner - 0.5) * uRect.zw;
+    vUv = aUvRect.xy + aCorner * aUvRect.zw;
+    vLocal = (aCorner - 0.5) * aRect.zw;
+    vColor = aColor;
+    vShape = aShape;
+    vHalf = aRect.zw * 0.5;
 }
 )";
 
 const char* kQuadFs = R"(
 in vec2 vUv;
 in vec2 vLocal;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in vec4 vShape;
+flat in vec2 vHalf;
 uniform sampler2D uTex;
-uniform int uHasTex;
-uniform vec2 uHalf;
-uniform float uRadius;
-uniform float uSoft;
 out vec4 frag;
 void main() {
-    vec4 c = uColor;
-    if (uHasTex == 1) c *= texture(uTex, vUv);
-    if (uRadius > 0.0 || uSoft > 0.0) {
-        vec2 q = abs(vLocal) - uHalf + vec2(uRadius);
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
-        float cover = uSoft > 0.0 ? 1.0 - smoothstep(-uSoft, 0.0, d) : clamp(0.5 - d, 0.0, 1.0);
+    vec4 c = vColor;
+    float radius = vShape.x;
+    float soft = vShape.y;
+    if (vShape.z > 0.5) c *= texture(uTex, vUv);
+    if (radius > 0.0 || soft > 0.0) {
+        vec2 q = abs(vLocal) - vHalf + vec2(radius);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+        float cover = soft > 0.0 ? 1.0 - smoothstep(-soft, 0.0, d) : clamp(0.5 - d, 0.0, 1.0);
         c.a *= cover;
     }
     if (c.a <= 0.0) discard;
@@ -167,9 +183,29 @@ Result<> compile(Program& p, const char* vs, const char* fs, bool gles) {
     return {};
 }
 
+// A built-in shape, indexed (each distinct vertex once), in its own vertex array whose instance
+// attributes read the shared instance buffer.
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0;
-    GLsizei count = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    GLsizei triangles = 0;
+};
+
+// What one object of a mesh batch carries: its placement and its material.
+struct MeshInstance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float emissionUnlit[4];
+    float uvST[4];
+};
+
+// What one screen quad carries.
+struct QuadInstance {
+    float rect[4];
+    float uv[4];
+    float color[4];
+    float shape[4]; // radius, softness, has a texture, unused
 };
 
 struct GpuTexture {
@@ -178,6 +214,7 @@ struct GpuTexture {
     uint64_t version = 0;
     bool repeat = true;
     bool smooth = true;
+    bool mipmapped = false;
     uint64_t lastFrame = 0;
 };
 
@@ -192,13 +229,30 @@ struct DrawItem {
     int layer = 0;
 };
 
-void setMat3FromModel(GLint loc, const Mat4& model) {
+// Normal matrix: transpose of the inverse of the upper 3 x 3, column by column.
+void normalMatrix(const Mat4& model, float (&n)[9]) {
     Mat4 inv = model.inverse();
-    // Normal matrix: transpose of the inverse of the upper 3 x 3.
-    float n[9];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) n[c * 3 + r] = inv.at(c, r);
-    glUniformMatrix3fv(loc, 1, GL_FALSE, n);
+}
+
+void setVec4(float (&out)[4], float a, float b, float c, float d) {
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
+    out[3] = d;
+}
+
+// Points attributes first.. of the bound vertex array at the bound buffer, one step per instance.
+void instanceAttribs(GLuint first, const std::initializer_list<int>& widths, GLsizei stride, size_t offset) {
+    GLuint loc = first;
+    for (int w : widths) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, w, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        glVertexAttribDivisor(loc, 1);
+        offset += static_cast<size_t>(w) * sizeof(float);
+        ++loc;
+    }
 }
 
 float det3(const Mat4& m) {
@@ -216,6 +270,9 @@ struct GlRenderer::Impl {
     Program mesh, quad;
     std::array<GpuMesh, 7> meshes{};
     GLuint quadVao = 0, quadVbo = 0;
+    GLuint meshInstances = 0, quadInstances = 0; // streamed once per camera / per frame
+    std::vector<MeshInstance> meshData;
+    std::vector<QuadInstance> quadData;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int fbW = 0, fbH = 0;
     int lastW = 0, lastH = 0;
@@ -232,8 +289,12 @@ struct GlRenderer::Impl {
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
         for (auto& m : meshes) {
             glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
             glDeleteVertexArrays(1, &m.vao);
         }
+        glDeleteBuffers(1, &meshInstances);
+        glDeleteBuffers(1, &quadInstances);
+        freeStill();
         glDeleteBuffers(1, &quadVbo);
         glDeleteVertexArrays(1, &quadVao);
         freeTargets();
@@ -274,7 +335,10 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    GLuint texture(const TexturePtr& t) {
+    // Binds the texture, uploading it first when it is new or changed. Mipmaps only where
+    // `mipmaps` (textures on world meshes, which are seen small); screen textures are drawn near
+    // their own size and go without.
+    GLuint texture(const TexturePtr& t, bool mipmaps) {
         const Texture* key = t.get();
         GpuTexture& g = textures[key];
         if (g.id && g.source.lock() != t) { // the address was reused by another texture
@@ -291,9 +355,14 @@ struct GlRenderer::Impl {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t->pixels().data());
-            glGenerateMipmap(GL_TEXTURE_2D);
             g.version = t->version();
             g.repeat = !t->repeat;
+            g.smooth = !t->smooth;
+            g.mipmapped = false;
+        }
+        if (mipmaps && !g.mipmapped) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            g.mipmapped = true;
             g.smooth = !t->smooth;
         }
         if (g.repeat != t->repeat) {
@@ -303,7 +372,8 @@ struct GlRenderer::Impl {
             g.repeat = t->repeat;
         }
         if (g.smooth != t->smooth) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+            GLint minify = !t->smooth ? GL_NEAREST : g.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
             g.smooth = t->smooth;
         }
@@ -338,7 +408,35 @@ struct GlRenderer::Impl {
     Frame collect(Scene& scene);
     uint64_t signature(const Frame& f, int w, int h) const;
     void draw(Scene& scene, const Frame& f, int w, int h);
-    void drawCamera(Scene& scene, Camera& cam, const Frame& f, std::vector<DrawItem> transparent);
+    // Draws what the camera sees of `opaque` and `transparent`; `clear` false leaves the target's
+    // colour and depth as they are (the still layer was copied in).
+    void drawCamera(Camera& cam, const Frame& f, const std::vector<DrawItem>& opaque,
+                    std::vector<DrawItem> transparent, bool clear);
+    bool drawWithStillLayer(const Frame& f, int w, int h);
+    void trackStill(const Frame& f, int w, int h);
+    void freeStill();
+    // A colour and depth buffer of w x h; false (and the layer off) when the driver refuses it.
+    bool makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h);
+
+    // The still layer: opaque meshes that have not changed for a while, drawn once into a buffer
+    // of their own (colour and depth) while the camera, the light and the size stay; each frame
+    // copies it in and draws only the rest over it. Only with one camera and no multisampling (a
+    // software GL, where every shaded pixel costs): the picture is the same as drawing it all.
+    struct Still {
+        uint64_t sig = 0;
+        int unchangedFrames = 0;
+        bool inLayer = false;
+        uint64_t seen = 0;
+    };
+    std::unordered_map<const MeshRenderer*, Still> still;
+    uint64_t stillKey = 0;        // camera, light and size the layer was drawn for
+    bool stillValid = false;
+    uint64_t stillBuiltAt = 0;    // frame
+    GLuint stillFbo = 0, stillColor = 0, stillDepth = 0;
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    int stillW = 0, stillH = 0;
+    bool stillOff = false;        // the driver refused the buffers
+    int direct = -1;              // the layer copies straight into the window: -1 untried, 0 no, 1 yes
     void drawQuads(const std::vector<DrawQuad>& quads, int w, int h);
     void present(int w, int h);
 };
@@ -376,15 +474,28 @@ Result<> GlRenderer::init(int samples) {
     if (samples < 0) samples = isSoftware() ? 0 : 4;
     m->samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
 
+    glGenBuffers(1, &m->meshInstances);
+    glGenBuffers(1, &m->quadInstances);
     for (size_t k = 0; k < m->meshes.size(); ++k) {
         const MeshData& d = builtinMesh(static_cast<MeshKind>(k));
+        // Each distinct vertex once; the triangles keep their order and winding.
+        std::vector<MeshVertex> unique;
+        std::vector<GLuint> indices;
+        std::map<std::array<float, 8>, GLuint> seen;
+        for (const MeshVertex& v : d.vertices) {
+            std::array<float, 8> key{v.position.x, v.position.y, v.position.z, v.normal.x,
+                                     v.normal.y,   v.normal.z,   v.uv.x,       v.uv.y};
+            auto [it, fresh] = seen.emplace(key, static_cast<GLuint>(unique.size()));
+            if (fresh) unique.push_back(v);
+            indices.push_back(it->second);
+        }
         GpuMesh& g = m->meshes[k];
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)),
-                     d.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(MeshVertex)), unique.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -394,7 +505,14 @@ Result<> GlRenderer::init(int samples) {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        g.count = static_cast<GLsizei>(d.vertices.size());
+        glGenBuffers(1, &g.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                     GL_STATIC_DRAW);
+        g.indexCount = static_cast<GLsizei>(indices.size());
+        g.triangles = static_cast<GLsizei>(d.triangleCount());
+        glBindBuffer(GL_ARRAY_BUFFER, m->meshInstances);
+        instanceAttribs(3, {4, 4, 4, 4, 3, 3, 3, 4, 4, 4}, sizeof(MeshInstance), 0);
     }
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &m->quadVao);
@@ -404,13 +522,17 @@ Result<> GlRenderer::init(int samples) {
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, m->quadInstances);
+    instanceAttribs(1, {4, 4, 4, 4}, sizeof(QuadInstance), 0);
     glBindVertexArray(0);
     m->ready = true;
     return {};
 }
 
-void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vector<DrawItem> transparent) {
-    if (cam.clearColor) {
+void GlRenderer::Impl::drawCamera(Camera& cam, const Frame& f, const std::vector<DrawItem>& opaque,
+                                  std::vector<DrawItem> transparent, bool clear) {
+    if (!clear) {
+    } else if (cam.clearColor) {
         Color c = cam.backgroundColor;
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -435,42 +557,69 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
     glUniform1i(mesh.loc("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
 
+    for (DrawItem& d : transparent) d.depth = Vec3::dot(d.sortPoint - camPos, cam.transform().forward());
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+
+    // Every visible item becomes one instance; a run of neighbours that share the mesh, the
+    // texture, the winding and the culling is one draw. The order of the items is the order the
+    // picture needs (opaque grouped by mesh, transparent back to front), so runs never reorder.
+    struct Batch {
+        MeshKind kind;
+        const Texture* texture;
+        TexturePtr keep;
+        bool mirrored;
+        bool twoSided;
+        bool blended;
+        size_t first, count;
+    };
+    std::vector<Batch> batches;
+    meshData.clear();
     auto visible = [&](const DrawItem& d) { return (cam.cullingMask >> (d.layer & 31)) & 1u; };
-    auto drawMesh = [&](const DrawItem& d) {
-        const Material& mat = d.mesh->material;
-        const GpuMesh& g = meshes[static_cast<size_t>(d.mesh->mesh)];
-        glUniformMatrix4fv(mesh.loc("uModel"), 1, GL_FALSE, d.model.m);
-        setMat3FromModel(mesh.loc("uNormalMat"), d.model);
-        glUniform4f(mesh.loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform3f(mesh.loc("uEmission"), mat.emission.r, mat.emission.g, mat.emission.b);
-        glUniform1i(mesh.loc("uUnlit"), mat.unlit ? 1 : 0);
-        glUniform4f(mesh.loc("uUvST"), mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
+    auto add = [&](const DrawItem& d, bool blended) {
+        MeshInstance in{};
+        std::copy_n(d.model.m, 16, in.model);
+        normalMatrix(d.model, in.normal);
+        MeshKind kind = MeshKind::Quad;
+        const TexturePtr* tex = nullptr;
+        if (d.mesh) {
+            const Material& mat = d.mesh->material;
+            kind = d.mesh->mesh;
+            setVec4(in.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            setVec4(in.emissionUnlit, mat.emission.r, mat.emission.g, mat.emission.b, mat.unlit ? 1.0f : 0.0f);
+            setVec4(in.uvST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
                     mat.mainTextureOffset.y);
-        glUniform1i(mesh.loc("uHasTex"), mat.mainTexture ? 1 : 0);
-        if (mat.mainTexture) texture(mat.mainTexture);
-        // A mirrored transform turns the winding round.
-        glFrontFace(det3(d.model) < 0 ? GL_CCW : GL_CW);
-        glBindVertexArray(g.vao);
-        glDrawArrays(GL_TRIANGLES, 0, g.count);
-        stats.drawCalls++;
-        stats.triangles += g.count / 3;
+            if (mat.mainTexture) tex = &mat.mainTexture;
+        } else {
+            const WorldQuad& q = *d.quad;
+            setVec4(in.color, q.color.r, q.color.g, q.color.b, q.color.a);
+            setVec4(in.emissionUnlit, 0, 0, 0, 1);
+            setVec4(in.uvST, 1, 1, 0, 0);
+            if (q.texture) tex = &q.texture;
+        }
+        // A mirrored transform turns the winding round; world quads show both sides.
+        bool mirrored = det3(d.model) < 0;
+        bool twoSided = !d.mesh;
+        const Texture* t = tex ? tex->get() : nullptr;
+        Batch* last = batches.empty() ? nullptr : &batches.back();
+        if (last && last->kind == kind && last->texture == t && last->mirrored == mirrored &&
+            last->twoSided == twoSided && last->blended == blended) {
+            ++last->count;
+        } else {
+            batches.push_back({kind, t, tex ? *tex : TexturePtr(), mirrored, twoSided, blended, meshData.size(), 1});
+        }
+        meshData.push_back(in);
     };
-    auto drawWorldQuad = [&](const WorldQuad& q) {
-        const GpuMesh& g = meshes[static_cast<size_t>(MeshKind::Quad)];
-        glUniformMatrix4fv(mesh.loc("uModel"), 1, GL_FALSE, q.model.m);
-        setMat3FromModel(mesh.loc("uNormalMat"), q.model);
-        glUniform4f(mesh.loc("uColor"), q.color.r, q.color.g, q.color.b, q.color.a);
-        glUniform3f(mesh.loc("uEmission"), 0, 0, 0);
-        glUniform1i(mesh.loc("uUnlit"), 1);
-        glUniform4f(mesh.loc("uUvST"), 1, 1, 0, 0);
-        glUniform1i(mesh.loc("uHasTex"), q.texture ? 1 : 0);
-        if (q.texture) texture(q.texture);
-        glFrontFace(det3(q.model) < 0 ? GL_CCW : GL_CW);
-        glBindVertexArray(g.vao);
-        glDrawArrays(GL_TRIANGLES, 0, g.count);
-        stats.drawCalls++;
-        stats.triangles += 2;
-    };
+    for (const DrawItem& d : opaque)
+        if (visible(d)) add(d, false);
+    for (const DrawItem& d : transparent)
+        if (visible(d)) add(d, true);
+    if (batches.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, meshInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshData.size() * sizeof(MeshInstance)), meshData.data(),
+                 GL_STREAM_DRAW);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -478,33 +627,75 @@ void GlRenderer::Impl::drawCamera(Scene&, Camera& cam, const Frame& f, std::vect
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const DrawItem& d : f.opaque)
-        if (visible(d)) drawMesh(d);
-
-    for (DrawItem& d : transparent) d.depth = Vec3::dot(d.sortPoint - camPos, cam.transform().forward());
-    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.order != b.order) return a.order < b.order;
-        return a.depth > b.depth;
-    });
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const DrawItem& d : transparent) {
-        if (!visible(d)) continue;
-        if (d.mesh) {
-            drawMesh(d);
-        } else {
-            glDisable(GL_CULL_FACE);
-            drawWorldQuad(*d.quad);
-            glEnable(GL_CULL_FACE);
+    bool blending = false, culling = true;
+    GLenum front = GL_CW;
+    glFrontFace(front);
+    GLint hasTex = -1;
+    const Texture* bound = nullptr;
+    for (const Batch& b : batches) {
+        if (b.blended && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
         }
+        if (culling == b.twoSided) {
+            culling = !b.twoSided;
+            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        }
+        GLenum wantFront = b.mirrored ? GL_CCW : GL_CW;
+        if (wantFront != front) glFrontFace(front = wantFront);
+        GLint wantTex = b.texture ? 1 : 0;
+        if (wantTex != hasTex) glUniform1i(mesh.loc("uHasTex"), hasTex = wantTex);
+        if (b.texture && b.texture != bound) {
+            texture(b.keep, true);
+            bound = b.texture;
+        }
+        const GpuMesh& g = meshes[static_cast<size_t>(b.kind)];
+        glBindVertexArray(g.vao);
+        instanceAttribs(3, {4, 4, 4, 4, 3, 3, 3, 4, 4, 4}, sizeof(MeshInstance), b.first * sizeof(MeshInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        stats.drawCalls++;
+        stats.triangles += g.triangles * static_cast<int>(b.count);
     }
+    if (!culling) glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);
 }
 
 void GlRenderer::Impl::drawQuads(const std::vector<DrawQuad>& quads, int w, int h) {
     if (quads.empty()) return;
+    // One instance per quad; a run that shares the texture (plain quads go with any) and the clip
+    // is one draw, in list order.
+    struct Batch {
+        const DrawQuad* textured; // the run's texture, from its first textured quad
+        const DrawQuad* clipOf;   // the run's clip
+        size_t first, count;
+    };
+    std::vector<Batch> batches;
+    quadData.clear();
+    auto sameClip = [](const DrawQuad* a, const DrawQuad& b) {
+        if (a->clip.has_value() != b.clip.has_value()) return false;
+        return !b.clip || (a->clip->x == b.clip->x && a->clip->y == b.clip->y && a->clip->width == b.clip->width &&
+                           a->clip->height == b.clip->height);
+    };
+    for (const DrawQuad& q : quads) {
+        QuadInstance in{};
+        setVec4(in.rect, q.rect.x, q.rect.y, q.rect.width, q.rect.height);
+        setVec4(in.uv, q.uv.x, q.uv.y, q.uv.width, q.uv.height);
+        setVec4(in.color, q.color.r, q.color.g, q.color.b, q.color.a);
+        setVec4(in.shape, q.radius, q.softness, q.texture ? 1.0f : 0.0f, 0);
+        Batch* last = batches.empty() ? nullptr : &batches.back();
+        bool fits = last && sameClip(last->clipOf, q) &&
+                    (!q.texture || !last->textured || last->textured->texture == q.texture);
+        if (fits) {
+            ++last->count;
+            if (q.texture && !last->textured) last->textured = &q;
+        } else {
+            batches.push_back({q.texture ? &q : nullptr, &q, quadData.size(), 1});
+        }
+        quadData.push_back(in);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -514,28 +705,30 @@ void GlRenderer::Impl::drawQuads(const std::vector<DrawQuad>& quads, int w, int 
     glUniform1i(quad.loc("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadData.size() * sizeof(QuadInstance)), quadData.data(),
+                 GL_STREAM_DRAW);
     bool scissor = false;
-    for (const DrawQuad& q : quads) {
-        if (q.clip) {
+    const Texture* bound = nullptr;
+    for (const Batch& b : batches) {
+        const DrawQuad& c = *b.clipOf;
+        if (c.clip) {
             if (!scissor) glEnable(GL_SCISSOR_TEST);
             scissor = true;
-            glScissor(static_cast<GLint>(std::floor(q.clip->x)), static_cast<GLint>(std::floor(q.clip->y)),
-                      static_cast<GLsizei>(std::ceil(q.clip->width)), static_cast<GLsizei>(std::ceil(q.clip->height)));
+            glScissor(static_cast<GLint>(std::floor(c.clip->x)), static_cast<GLint>(std::floor(c.clip->y)),
+                      static_cast<GLsizei>(std::ceil(c.clip->width)), static_cast<GLsizei>(std::ceil(c.clip->height)));
         } else if (scissor) {
             glDisable(GL_SCISSOR_TEST);
             scissor = false;
         }
-        glUniform4f(quad.loc("uRect"), q.rect.x, q.rect.y, q.rect.width, q.rect.height);
-        glUniform4f(quad.loc("uUv"), q.uv.x, q.uv.y, q.uv.width, q.uv.height);
-        glUniform4f(quad.loc("uColor"), q.color.r, q.color.g, q.color.b, q.color.a);
-        glUniform2f(quad.loc("uHalf"), q.rect.width * 0.5f, q.rect.height * 0.5f);
-        glUniform1f(quad.loc("uRadius"), q.radius);
-        glUniform1f(quad.loc("uSoft"), q.softness);
-        glUniform1i(quad.loc("uHasTex"), q.texture ? 1 : 0);
-        if (q.texture) texture(q.texture);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        if (b.textured && b.textured->texture.get() != bound) {
+            texture(b.textured->texture, false);
+            bound = b.textured->texture.get();
+        }
+        instanceAttribs(1, {4, 4, 4, 4}, sizeof(QuadInstance), b.first * sizeof(QuadInstance));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.count));
         stats.drawCalls++;
-        stats.uiQuads++;
+        stats.uiQuads += static_cast<int>(b.count);
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
 }
@@ -662,13 +855,182 @@ uint64_t GlRenderer::Impl::signature(const Frame& f, int w, int h) const {
     return x.h;
 }
 
-void GlRenderer::Impl::draw(Scene& scene, const Frame& f, int w, int h) {
+namespace {
+
+// Everything that decides how one mesh of the scene is drawn.
+uint64_t itemSignature(const DrawItem& d) {
+    Hasher x;
+    const Material& m = d.mesh->material;
+    x.add(d.model);
+    x.add(d.layer);
+    x.add(d.mesh->mesh);
+    x.add(m.color);
+    x.add(m.mainTexture);
+    x.add(m.mainTextureOffset);
+    x.add(m.mainTextureScale);
+    x.add(m.emission);
+    x.add(m.unlit);
+    return x.h;
+}
+
+// Frames a mesh stays unchanged before it joins the still layer, and the fewest frames between
+// two redraws of the layer made only to take newcomers in.
+constexpr int kSettleFrames = 10;
+constexpr uint64_t kJoinEvery = 50;
+// The fewest settled meshes worth a layer: below that, copying the screen in costs more than
+// shading them again.
+constexpr size_t kFewestStill = 24;
+
+} // namespace
+
+void GlRenderer::Impl::freeStill() {
+    GLuint fbos[2] = {stillFbo, frameFbo};
+    GLuint rbs[4] = {stillColor, stillDepth, frameColor, frameDepth};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(4, rbs);
+    stillFbo = stillColor = stillDepth = frameFbo = frameColor = frameDepth = 0;
+    stillW = stillH = 0;
+    stillValid = false;
+}
+
+bool GlRenderer::Impl::makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        freeStill();
+        stillOff = true; // draw everything every frame, as without the layer
+    }
+    return ok;
+}
+
+// Which opaque meshes are unchanged since the last drawn frame, and whether the layer still
+// shows what it should (the camera, the light and the size it was drawn for, and its meshes).
+void GlRenderer::Impl::trackStill(const Frame& f, int w, int h) {
+    Camera& cam = *f.cams[0];
+    Hasher key;
+    key.add(w);
+    key.add(h);
+    key.add(cam.view());
+    key.add(cam.projection());
+    key.add(cam.backgroundColor);
+    key.add(cam.cullingMask);
+    key.add(f.lightDir);
+    key.add(f.light.color);
+    key.add(f.light.intensity);
+    key.add(f.light.skyAmbient);
+    key.add(f.light.groundAmbient);
+    if (key.h != stillKey) {
+        stillKey = key.h;
+        stillValid = false;
+    }
+    // What changed since the last drawn frame: a changed or new mesh starts settling again, and
+    // one that was in the layer (or went away) makes the layer stale.
+    for (const DrawItem& d : f.opaque) {
+        uint64_t sig = itemSignature(d);
+        Still& st = still[d.mesh];
+        if (st.seen + 1 == frame && st.sig == sig) {
+            ++st.unchangedFrames;
+        } else {
+            if (st.inLayer) stillValid = false;
+            st = {sig, 0, false, frame};
+        }
+        st.seen = frame;
+    }
+    for (auto it = still.begin(); it != still.end();) {
+        if (it->second.seen != frame) {
+            if (it->second.inLayer) stillValid = false;
+            it = still.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
+bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
+    if (stillOff || msFbo || f.cams.size() != 1 || !f.cams[0]->clearColor) {
+        if (stillFbo) freeStill();
+        still.clear();
+        return false;
+    }
+    Camera& cam = *f.cams[0];
+    trackStill(f, w, h);
+    // Too little settled (the first frames of a scene, or a sparse one): a full-screen copy would
+    // cost more than drawing it; draw it all, with no buffers made.
+    size_t settledCount = 0;
+    for (const auto& [r, st] : still) settledCount += st.inLayer || st.unchangedFrames >= kSettleFrames;
+    if (settledCount < kFewestStill) {
+        stillValid = false;
+        return false;
+    }
+    if (w != stillW || h != stillH) {
+        freeStill();
+        if (!makeTarget(stillFbo, stillColor, stillDepth, w, h)) return false;
+        stillW = w;
+        stillH = h;
+    }
+
+    bool newcomers = false;
+    for (const auto& [r, st] : still) newcomers = newcomers || (!st.inLayer && st.unchangedFrames >= kSettleFrames);
+    bool rebuild = !stillValid || (newcomers && frame >= stillBuiltAt + kJoinEvery);
+    if (rebuild)
+        for (auto& [r, st] : still) st.inLayer = st.unchangedFrames >= kSettleFrames;
+
+    std::vector<DrawItem> settled, moving;
+    for (const DrawItem& d : f.opaque) (still[d.mesh].inLayer ? settled : moving).push_back(d);
+    if (rebuild) {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+        glViewport(0, 0, w, h);
+        drawCamera(cam, f, settled, {}, true);
+        stillValid = true;
+        stillBuiltAt = frame;
+    }
+    stats.stillMeshes = static_cast<int>(settled.size());
+    // Straight into the window when its depth buffer is like ours (tried once: a refused copy
+    // is an error the driver reports); else through a frame buffer of our own, copied out last.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+    if (direct != 0) {
+        if (direct < 0)
+            while (glGetError() != GL_NO_ERROR) {}
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (direct < 0) direct = glGetError() == GL_NO_ERROR ? 1 : 0;
+    }
+    if (direct == 0 && !frameFbo && !makeTarget(frameFbo, frameColor, frameDepth, w, h)) return false;
+    GLuint target = direct == 1 ? 0 : frameFbo;
+    if (target) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, w, h);
+    drawCamera(cam, f, moving, f.transparent, false);
+    drawQuads(f.list.screen, w, h);
+    if (target) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void GlRenderer::Impl::draw(Scene&, const Frame& f, int w, int h) {
     if (f.cams.empty()) {
         Color c = Color::rgb(0x314d79);
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (Camera* c : f.cams) drawCamera(scene, *c, f, f.transparent);
+    for (Camera* c : f.cams) drawCamera(*c, f, f.opaque, f.transparent, true);
     drawQuads(f.list.screen, w, h);
 }
 
@@ -680,9 +1042,11 @@ bool GlRenderer::render(Scene& scene, int width, int height) {
     m->frame++;
     m->stats = {};
     m->targets(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo);
-    glViewport(0, 0, width, height);
-    m->draw(scene, f, width, height);
+    if (!m->drawWithStillLayer(f, width, height)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo);
+        glViewport(0, 0, width, height);
+        m->draw(scene, f, width, height);
+    }
     m->present(width, height);
     m->lastSignature = sig;
     m->invalid = false;

@@ -1,7 +1,10 @@
 #pragma once
 // Draws a scene with OpenGL 3.3 core (the GLES 3 subset): every enabled camera by depth (its
 // clear, then opaque meshes, then transparent meshes and the draw list's world quads back to
-// front), then the draw list's screen quads in order (see DrawList.h for who fills it). A frame goes into the window's
+// front), then the draw list's screen quads in order (see DrawList.h for who fills it). Meshes
+// and quads go in instanced runs that share a mesh, a texture and the state. With one camera
+// and no multisampling, opaque meshes unchanged for a few frames are kept in a still layer drawn
+// once and copied in each frame, so only what moves is shaded again; the picture is the same. A frame goes into the window's
 // back buffer (through a multisampled buffer when asked), where readPixels finds it until the buffers are swapped.
 // Needs a current GL context for every call, init included.
 #include "platform/core/Result.h"
@@ -17,7 +20,8 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int uiQuads = 0;
-    int textures = 0; // uploaded and alive
+    int textures = 0;    // uploaded and alive
+    int stillMeshes = 0; // opaque meshes the frame took from the still layer instead of drawing
 };
 
 class GlRenderer {

@@ -32,10 +32,9 @@ public:
         return c;
     }
     std::vector<std::string> linesSince(size_t from) const {
-        const auto& all = const_cast<AdControllerTest*>(this)->ts().log().lines();
-        return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+        return const_cast<AdControllerTest*>(this)->ts().log().linesSince(from);
     }
-    size_t mark() { return ts().log().lines().size(); }
+    size_t mark() { return ts().log().lineCount(); }
     marquee::MarqueeNetwork& marquee() { return marquee::MarqueeNetwork::of(ts().scene()); }
     AdScreen& screen() { return AdScreen::of(ts().scene()); }
     test::TestScene& ts() { return *m_ts; }

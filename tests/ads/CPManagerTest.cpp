@@ -234,7 +234,7 @@ TEST_F(CPManagerTest, LookupFailuresGoToTheErrorLogWithTheSegmentAndStopTheChain
             scene.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_TRUE(scene.log().contains(c.says)) << scene.log().lines().back();
+        EXPECT_TRUE(scene.log().contains(c.says)) << scene.log().lastLine();
         EXPECT_EQ(row.requestCount("POST", "/"), 0u);
         EXPECT_FALSE(cp->CPAvailable);
     }

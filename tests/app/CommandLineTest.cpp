@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace ct {
@@ -121,6 +122,9 @@ TEST(CommandLineTest, NumbersBeyondWhatARunCanDoAreRefused) {
         {{"--headless", "--seed", "18446744073709551616"}, 2, "--seed needs a whole number"},
         {{"--headless", "--seed", "-1"}, 2, "--seed needs a whole number"},
         {{"--headless", "--window", "4294967360x720"}, 2, "--window needs WIDTHxHEIGHT"},
+        {{"--headless", "--fps", "-1"}, 2, "--fps needs a whole number from 0 to 1000"},
+        {{"--headless", "--fps", "1001"}, 2, "--fps needs a whole number from 0 to 1000"},
+        {{"--headless", "--fps"}, 2, "option --fps needs a value"},
         {{"--headless", "--data-dir", d, "--script", d + "/wrap.play"},
          1,
          "wrap.play:1: frames needs a whole number from 0 to 100000000, not \"4294967297\""},
@@ -135,13 +139,44 @@ TEST(CommandLineTest, NumbersBeyondWhatARunCanDoAreRefused) {
     }
 }
 
+// The closing figures: one line in a fixed form, before the store dump, whose counts match the run.
+TEST(CommandLineTest, StatsPrintOneLineOfFiguresAtExit) {
+    TempDir dir;
+    auto r = runCountertop(
+        {"--headless", "--data-dir", dir.path().string(), "--frames", "40", "--fps", "0", "--stats", "--dump-store"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lastLine(), kFirstRun);
+    auto at = r.out.rfind("\nstats: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+    unsigned long long frames = 0, drawn = 0;
+    double fps = -1, mean = -1, worst = -1, cpu = -1, first = -1, rss = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "stats: frames=%llu drawn=%llu fps=%lf mean_ms=%lf worst_ms=%lf cpu=%lf first_frame_ms=%lf "
+                          "peak_rss_mb=%lf",
+                          &frames, &drawn, &fps, &mean, &worst, &cpu, &first, &rss),
+              8)
+        << line;
+    EXPECT_EQ(frames, 40u);
+    EXPECT_EQ(drawn, 40u); // headless, every finished frame counts as shown
+    EXPECT_GT(fps, 0);
+    EXPECT_GT(mean, 0);
+    EXPECT_GE(worst, mean);
+    EXPECT_GT(cpu, 0);
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 60'000);
+    EXPECT_GT(rss, 1);
+    auto plain = runCountertop({"--headless", "--data-dir", dir.path().string(), "--frames", "2"});
+    EXPECT_EQ(plain.out.find("stats:"), std::string::npos) << "figures only when asked for";
+}
+
 TEST(CommandLineTest, HelpSaysWhatEachOptionDoesAndWhereTheRestIs) {
     auto r = runCountertop({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--scene NAME", "--frames N", "--seconds S", "--dt S", "--seed N",
                                "--data-dir DIR", "--script FILE", "--autoplay", "--screenshot FILE", "--dump-store",
                                "--no-ads", "--ads-offline", "--promo-server URL", "--geo-url URL", "--deployment FILE",
-                               "--window WxH", "--fullscreen"}) {
+                               "--window WxH", "--fullscreen", "--fps N", "--stats"}) {
         // One line of its own, starting with the option, with words after it.
         const std::string line = std::string("\n  ") + option + " ";
         EXPECT_NE(r.out.find(line), std::string::npos) << option << "\n" << r.out;

@@ -45,6 +45,7 @@ inline std::string optionsViolation(const Options& o) {
         return "--dt out of range";
     if (o.windowWidth < 64 || o.windowWidth > 16384 || o.windowHeight < 64 || o.windowHeight > 16384)
         return "--window out of range";
+    if (o.fps && (*o.fps < 0 || *o.fps > kMaxFps)) return "--fps out of range";
     return {};
 }
 

@@ -129,7 +129,8 @@ public:
     std::vector<std::string> argv() {
         static const char* const kOptions[] = {"--headless", "--frames", "--seconds", "--dt",         "--seed",
                                                "--window",   "--scene",  "--script",  "--autoplay",   "--fullscreen",
-                                               "--help",     "-h",       "--wobble",  "--dump-store", "--no-ads"};
+                                               "--help",     "-h",       "--wobble",  "--dump-store", "--no-ads",
+                                               "--fps",      "--stats"};
         std::vector<std::string> args;
         uint32_t n = below(7);
         for (uint32_t i = 0; i < n; ++i) {

@@ -59,7 +59,7 @@ TEST_F(PlateTest, TheLastCloseCustomerInLookupOrderGetsThePlateRightOrWrong) {
         CustomerController& a = seat("CustomerA", c.a);
         CustomerController& b = seat("CustomerB", c.b);
         load(c.plate);
-        size_t logFrom = ts().log().lines().size();
+        size_t logFrom = ts().log().lineCount();
         drag(screenOf(plate()), screenOf(spot));
         EXPECT_EQ(ts().log().contains("Order is correct.", logFrom), c.aServed || c.bServed);
         EXPECT_EQ(a.isLeaving, c.aServed);

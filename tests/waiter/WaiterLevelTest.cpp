@@ -1,4 +1,5 @@
 // The level controller: start, countdown, the two switches between the halves, the buttons.
+#include "kitchen/CustomerController.h"
 #include "kitchen/MainGameController.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
@@ -164,6 +165,26 @@ TEST(HalvesTest, SceneOneBringsTheDiningRoomBackWithThePickupZone) {
     EXPECT_FLOAT_EQ(pad->color.r, 1);
     EXPECT_FALSE(w.shown("Arrow")) << "the arrow stays hidden";
     EXPECT_TRUE(w.gm->scn_check) << "scn_check is left as it was";
+}
+
+// A paid customer's "+ $N" is still rising when the waiter level hides the kitchen: it goes with
+// the kitchen instead of hanging, mirrored, over the dining room.
+TEST(HalvesTest, AMoneyTextStillInTheAirIsHiddenWithTheKitchen) {
+    WaiterLevel w(1);
+    w.gm->doneStartBoardBtn();
+    w.takeOrders({7});
+    w.enter("KitchenZone");
+    CustomerController* customer = nullptr;
+    for (int i = 0; i < 600 && !customer; ++i) {
+        w.t.step();
+        customer = w.t.scene().findObjectOfType<CustomerController>();
+    }
+    ASSERT_NE(customer, nullptr);
+    customer->settle();
+    w.t.step();
+    ASSERT_TRUE(w.shown("FloatingMoneyText"));
+    w.gm->SceneOne_T();
+    EXPECT_FALSE(w.shown("FloatingMoneyText"));
 }
 
 struct ButtonRow {

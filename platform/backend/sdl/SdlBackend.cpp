@@ -119,6 +119,7 @@ struct SdlBackend::Impl {
     std::map<SDL_FingerID, int> fingers;
     uint64_t lastFrame = 0;
     uint64_t lastReturn = 0;
+    std::optional<int> frameRateCap;
     uint64_t netCheckedAt = 0;
     NetworkReachability net = NetworkReachability::ReachableViaLocalAreaNetwork;
 
@@ -285,7 +286,9 @@ bool SdlBackend::displayAvailable() {
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     bool real = onRealDisplay();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A real display stays connected: the window that usually follows the question opens on it
+    // without connecting (and loading the video drivers) a second time.
+    if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
 
@@ -306,6 +309,10 @@ Result<> SdlBackend::open(Scene& scene, const WindowConfig& config) {
         return fail(std::string("cannot start the video system: ") + SDL_GetError());
     m->videoUp = true;
     if (!onRealDisplay()) return fail("no display to open a window on (is DISPLAY set?)");
+    // The video system may have stayed up from the display probe or an earlier window: whatever
+    // is queued (an earlier window's close or focus loss) is not this window's.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     SettingsStore& store = SettingsStore::of(scene);
     int w = config.width, h = config.height;
@@ -331,6 +338,9 @@ Result<> SdlBackend::open(Scene& scene, const WindowConfig& config) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // Depth and stencil as the renderer's own buffers have them, so its still layer can be
+        // copied straight into the window.
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -452,17 +462,21 @@ void SdlBackend::renderBaseline() {
     m->renderer->renderBaseline(m->scene->screen().width, m->scene->screen().height);
 }
 
-void SdlBackend::present() {
-    if (!m->window) return;
+bool SdlBackend::present() {
+    if (!m->window) return false;
     // A frame the renderer skipped (the same picture) leaves the window showing the last one.
-    if (m->swapDue) SDL_GL_SwapWindow(m->window);
+    bool swapped = m->swapDue;
+    if (swapped) SDL_GL_SwapWindow(m->window);
     m->swapDue = false;
     Input::of(*m->scene).beginFrame();
+    return swapped;
 }
+
+void SdlBackend::setFrameRateCap(std::optional<int> fps) { m->frameRateCap = fps; }
 
 float SdlBackend::pace() {
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    int fps = m->scene ? m->scene->time().targetFrameRate : 0;
+    int fps = m->frameRateCap ? *m->frameRateCap : m->scene ? m->scene->time().targetFrameRate : 0;
     uint64_t now = SDL_GetPerformanceCounter();
     if (fps > 0) {
         auto period = static_cast<uint64_t>(freq / fps);
@@ -514,6 +528,8 @@ void SdlBackend::resize(int width, int height) {
 }
 bool SdlBackend::fullscreen() const { return m->isFullscreen; }
 bool SdlBackend::paused() const { return m->paused; }
+GlRenderer* SdlBackend::renderer() { return m->window ? m->renderer.get() : nullptr; }
+
 const RenderStats& SdlBackend::stats() const {
     static const RenderStats none;
     return m->renderer ? m->renderer->stats() : none;

@@ -39,7 +39,8 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // True when a window can be opened here (a display server is reachable).
+    // True when a window can be opened here (a display server is reachable); the connection is
+    // then kept for the process, so a window opened next does not connect again.
     static bool displayAvailable();
 
     Result<> open(Scene& scene, const WindowConfig& config);
@@ -49,11 +50,14 @@ public:
     // Feeds window events into the scene; false once the window was closed or a quit requested.
     bool pollEvents();
     void render();
-    // Shows the frame drawn and ends the frame's input.
-    void present();
-    // Sleeps until the next frame is due at scene.time().targetFrameRate (never spins); returns
-    // the real seconds since the previous call, at most 0.25, for the next step.
+    // Shows the frame drawn and ends the frame's input; true when a new picture was swapped in.
+    bool present();
+    // Sleeps until the next frame is due at scene.time().targetFrameRate, or at the cap when one
+    // is set (never spins); returns the real seconds since the previous call, at most 0.25, for
+    // the next step.
     float pace();
+    // Overrides the scene's target frame rate for pacing; 0 or less: uncapped; unset: the scene's.
+    void setFrameRateCap(std::optional<int> fps);
 
     // Writes the last frame drawn as PNG. The scene is drawn once more as it stands (the same
     // picture unless it stepped since) into a buffer of its own, 4x multisampled, and read back;
@@ -70,6 +74,8 @@ public:
     // A bare one-quad frame instead of the scene (a benchmark's yardstick).
     void renderBaseline();
     const RenderStats& stats() const;
+    // The renderer while the window is open (tests compare its shown frame with a capture).
+    GlRenderer* renderer();
     std::string driverDescription() const;
 
 private:

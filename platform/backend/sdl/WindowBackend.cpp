@@ -58,16 +58,20 @@ Result<> WindowBackend::openAudio() {
         opened = m_audio.open();
     }
     if (!opened) return opened;
-    m_input.scene().service<AudioMixer>().attachDevice(&m_audio);
+    // SDL's dummy driver plays nothing: the mixer stays unattached, so no clip is made or
+    // converted for it (sources still run on the clock).
+    if (m_audio.driver() != "dummy") m_input.scene().service<AudioMixer>().attachDevice(&m_audio);
     return {};
 }
 
 void WindowBackend::frame() {
     Scene& scene = m_input.scene();
+    auto begun = FrameStats::Clock::now();
     if (!m_window.pollEvents()) scene.requestQuit();
     scene.step(m_dt);
     m_window.render();
-    m_window.present();
+    bool shown = m_window.present();
+    m_stats.add(begun, FrameStats::Clock::now(), shown);
     m_dt = m_window.pace();
 }
 

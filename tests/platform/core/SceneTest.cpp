@@ -183,6 +183,37 @@ TEST(SceneTest, LookupsFollowCreationOrder) {
     EXPECT_EQ(s.findObjectOfType<Probe>()->label(), "first");
 }
 
+// A lookup by a base type gathers every type derived from it, in creation order, including
+// types first seen after the first lookup, and never finds an object once it is freed.
+class Link : public Component {};
+class LinkA final : public Link {};
+class LinkB final : public Link {};
+
+TEST(SceneTest, LookupsByABaseTypeFindEveryDerivedTypeInCreationOrder) {
+    TestScene t;
+    Scene& s = t.scene();
+    EXPECT_EQ(s.findObjectOfType<Link>(), nullptr);
+    SceneObject& first = s.createObject("First");
+    SceneObject& second = s.createObject("Second");
+    auto& b = second.addComponent<LinkB>();
+    EXPECT_EQ(s.findObjectOfType<Link>(), &b);
+    auto& a = first.addComponent<LinkA>(); // added later to an older object: it still comes first
+    auto& a2 = second.addComponent<LinkA>();
+    EXPECT_EQ(s.findObjectsOfType<Link>(), (std::vector<Link*>{&a, &b, &a2}));
+    EXPECT_EQ(s.findObjectOfType<Link>(), &a);
+    EXPECT_EQ(s.findObjectsOfType<LinkA>(), (std::vector<LinkA*>{&a, &a2}));
+    first.setActive(false);
+    EXPECT_EQ(s.findObjectOfType<Link>(), &b);
+    s.destroy(second);
+    EXPECT_EQ(s.findObjectOfType<Link>(), nullptr);
+    t.step();
+    first.setActive(true);
+    EXPECT_EQ(s.findObjectsOfType<Link>(), (std::vector<Link*>{&a}));
+    SceneObject& third = s.createObject("Third");
+    auto& b2 = third.addComponent<LinkB>();
+    EXPECT_EQ(s.findObjectsOfType<Link>(), (std::vector<Link*>{&a, &b2}));
+}
+
 TEST(SceneTest, TemplatesBuildNamedTreesAndCreateAfterTheBuild) {
     TestScene t;
     Scene& s = t.scene();

@@ -64,6 +64,39 @@ TEST_P(PickTest, NearestLiveColliderUnderThePointWins) {
     EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, {moved.x, moved.y})), "none");
 }
 
+// Every picker that asks about the same point in a frame shares one ray and one hit, even when
+// a collider moved in between; a collider that comes or goes, or a new frame, casts again.
+TEST(PickTest, OnePickPerPointPerFrameIsShared) {
+    TestScene t;
+    Scene& s = t.scene();
+    Camera& cam = mainCamera(s, false);
+    SceneObject& a = box(s, "A", {0, 0, 0});
+    t.step();
+    PhysicsWorld& world = s.service<PhysicsWorld>();
+    Vec3 at = cam.worldToScreenPoint({0, 0, 0});
+    Vec2 p{at.x, at.y};
+    uint64_t rays = world.pickRays();
+    for (int picker = 0; picker < 5; ++picker) EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "A");
+    EXPECT_EQ(world.pickRays(), rays + 1);
+    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, {1, 1})), "none"); // another point: its own ray
+    EXPECT_EQ(world.pickRays(), rays + 2);
+
+    a.transform().localPosition = {5, 5, 0};
+    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "A") << "the frame's hit, the same for every picker";
+    EXPECT_EQ(world.pickRays(), rays + 2);
+    a.getComponent<BoxCollider>()->setEnabled(false);
+    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "none");
+    a.transform().localPosition = {0, 0, 0};
+    a.getComponent<BoxCollider>()->setEnabled(true);
+    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "A");
+    uint64_t afterChanges = world.pickRays();
+    EXPECT_EQ(afterChanges, rays + 4);
+    t.step();
+    a.transform().localPosition = {5, 5, 0};
+    EXPECT_STREQ(hitName(physics::pickFromMainCamera(s, p)), "none") << "a new frame sees the move";
+    EXPECT_EQ(world.pickRays(), afterChanges + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothCameraKinds, PickTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "Orthographic" : "Perspective"; });
 

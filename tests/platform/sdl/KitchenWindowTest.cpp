@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace ct {
@@ -75,6 +76,39 @@ TEST_F(KitchenWindowTest, PausingDimsTheWholeWindow) {
         Color b = at(before, p), a = at(paused, p);
         EXPECT_LT(a.r + a.g + a.b, 0.6f * (b.r + b.g + b.b) + 0.01f);
     }
+}
+
+// Customers walking in while the counter stands still: the counter comes from the still layer,
+// and the frame the window shows is the picture drawn whole. Blending straight into the window's
+// own buffer may round a few edge pixels of text the other way (by one step, never more).
+TEST_F(KitchenWindowTest, TheStillLayerShowsTheSamePictureAsDrawingItAll) {
+    GlRenderer* r = backend.renderer();
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < 120; ++i) {
+        ts.step(1);
+        backend.render();
+        backend.present();
+    }
+    ts.step(1);
+    backend.render();
+    ASSERT_GT(r->stats().stillMeshes, 10) << "the counter and the stations stand still";
+    std::vector<uint8_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->readPixels(shown, w, h));
+    auto whole = r->capture(ts.scene(), w, h, 0);
+    ASSERT_TRUE(whole) << whole.error().message;
+    ASSERT_EQ(shown.size(), whole->size());
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        int d = std::abs(int(shown[i]) - int((*whole)[i]));
+        differ += d != 0;
+        if (d > 1) {
+            ADD_FAILURE() << "pixel " << (i / 4) % 1280 << "," << (i / 4) / 1280 << " channel " << i % 4 << ": "
+                          << int(shown[i]) << " shown, " << int((*whole)[i]) << " drawn whole";
+            break;
+        }
+    }
+    EXPECT_LT(differ, shown.size() / 10000) << "channels off by one step";
 }
 
 } // namespace

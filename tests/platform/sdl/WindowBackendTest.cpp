@@ -30,12 +30,19 @@ TEST_F(WindowBackendTest, APlayScriptDrivesTheWindowAndItsSound) {
         auto audio = host.openAudio();
         ASSERT_TRUE(audio) << audio.error().message;
         ASSERT_NE(host.audioDevice(), nullptr);
-        EXPECT_EQ(ts.scene().service<AudioMixer>().device(), host.audioDevice());
+        // SDL's dummy driver (the window tests' own) plays nothing, so nothing is sent to it.
+        const bool dummy = host.audioDevice()->driver() == "dummy";
+        EXPECT_EQ(ts.scene().service<AudioMixer>().device(), dummy ? nullptr : host.audioDevice());
 
         PlayScript script;
         ASSERT_TRUE(script.loadText("frames 5\ndrag @Dispenser-1 @ServerPlate\nframes 2\nexpect shown @BottomBun\n"));
         auto played = script.run(host, gameScriptHooks());
         ASSERT_TRUE(played) << played.error().message;
+        if (dummy)
+            for (const std::string& name : builtinClipNames()) {
+                SCOPED_TRACE(name);
+                EXPECT_FALSE(builtinClip(name)->made()) << "a clip nobody can hear was synthesised";
+            }
 
         auto shot = host.saveScreenshot((dir / "shot.png").string());
         ASSERT_TRUE(shot) << shot.error().message;

@@ -257,7 +257,7 @@ TEST(SettingsStoreFaultTest, FullDiskDuringPlayIsToldOnceRetriedWithAWaitAndName
     EXPECT_EQ(notices.size(), 2u);
     t.scene().notifyApplicationQuit();
     EXPECT_EQ(t.log().count("could not save at quit"), 1u);
-    EXPECT_TRUE(t.log().contains("not saved: PlayerMoney, level3time")) << t.log().lines().back();
+    EXPECT_TRUE(t.log().contains("not saved: PlayerMoney, level3time")) << t.log().lastLine();
     t.scene().service<StoreService>().attach(nullptr);
 
     mount.unfill();
