@@ -150,8 +150,17 @@ struct PhysicsWorld::Impl {
         bool cancelled = false;
     };
 
+    // With no dynamics, contacts and their algorithms live only within one query: small pools
+    // do (Bullet allocates past them), and a world is made without filling 4096-entry ones.
+    static btDefaultCollisionConstructionInfo smallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 64;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+        return info;
+    }
+
     Scene& scene;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{smallPools()};
     btCollisionDispatcher dispatcher{&config};
     btNullPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
