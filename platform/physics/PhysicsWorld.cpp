@@ -108,6 +108,7 @@ PhysicsWorld::Impl::~Impl() {
         b->collider->m_body = nullptr;
     }
     bodies.clear();
+    poses.clear();
     for (auto& b : bodies2D) b->collider->m_body = nullptr;
     bodies2D.clear();
 }
@@ -121,7 +122,8 @@ void PhysicsWorld::Impl::add(Collider& c) {
     c.m_body = body.get();
     rebuildShape(*body, absScale(c.transform().lossyScale()));
     world.addCollisionObject(&body->object);
-    poseChanged(c.transform(), body->pose);
+    poses.emplace_back();
+    poseChanged(c.transform(), poses.back());
     writePose(*body);
     bodies.push_back(std::move(body));
     contactsStale = true;
@@ -134,7 +136,10 @@ void PhysicsWorld::Impl::remove(Collider& c) {
     ++removals;
     world.removeCollisionObject(&body->object);
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.get() == body; });
-    if (it != bodies.end()) bodies.erase(it);
+    if (it != bodies.end()) {
+        poses.erase(poses.begin() + (it - bodies.begin()));
+        bodies.erase(it);
+    }
 
     // Overlaps it took part in end now.
     std::vector<Pair> ended;
@@ -226,10 +231,10 @@ void PhysicsWorld::Impl::writePose(PhysicsBody& b) {
 }
 
 void PhysicsWorld::Impl::sync() {
-    for (auto& bp : bodies) {
-        PhysicsBody& b = *bp;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        PhysicsBody& b = *bodies[i];
         const Collider& c = *b.collider;
-        bool moved = poseChanged(c.transform(), b.pose);
+        bool moved = poseChanged(c.transform(), poses[i]);
         ShapeKey k = keyOf(c, b.classKind);
         k.scale = moved ? absScale(c.transform().lossyScale()) : b.key.scale;
         if (!(k == b.key)) {

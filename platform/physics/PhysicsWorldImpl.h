@@ -84,11 +84,11 @@ inline bool poseChanged(const Transform& t, PoseChain& chain) {
 enum class SolidKind { Box, Sphere, Capsule, Cylinder };
 
 struct PhysicsBody {
-    // What every sync reads comes first, together.
+    // What every sync reads comes first, together; the pose chain is kept apart, in
+    // PhysicsWorld::Impl::poses.
     Collider* collider = nullptr;
     int classKind = -1; // which Collider subclass; -1 unknown
     ShapeKey key;
-    PoseChain pose;
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
     SolidKind solid = SolidKind::Box;
@@ -166,6 +166,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase{&pairCache};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<std::unique_ptr<PhysicsBody>> bodies; // registration order
+    std::vector<PoseChain> poses;                     // one per body, side by side: a sync reads them in a row
     std::vector<Pair> pairs;                          // sorted
     std::vector<Event> queue;                         // trigger events being delivered
     size_t queueAt = 0;
