@@ -200,8 +200,8 @@ private:
         if (!rgba) return m_glyphs[key] = g;
         // The glyph alone is a line whose pen starts where its leftmost ink is not left of it.
         int pen = -std::min(0, minx - fk.outline);
-        g.inkLeft = minx - fk.outline;
-        g.inkRight = maxx + fk.outline;
+        g.inkLeft = minx;
+        g.inkRight = maxx;
         SDL_LockSurface(rgba);
         auto alpha = [&](int x, int y) {
             return static_cast<const uint8_t*>(rgba->pixels)[static_cast<ptrdiff_t>(y) * rgba->pitch + x * 4 + 3];
