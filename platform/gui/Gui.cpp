@@ -68,11 +68,11 @@ std::vector<DrawQuad> buildDrawList(const GuiLayer& layer) {
         st.pixelSize = std::max(6, static_cast<int>(std::lround(px)));
         st.bold = true;
         st.align = text::Align::Center;
-        TexturePtr tex = text::rasterize(s, st);
-        if (!tex) return;
-        float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
-        out.push_back(
-            quad({std::round(r.x + (r.width - w) * 0.5f), std::round(r.y + (r.height - h) * 0.5f), w, h}, c, tex));
+        text::LayoutPtr l = text::layout(s, st);
+        if (!l) return;
+        text::addGlyphQuads(
+            out, *l, {std::round(r.x + (r.width - l->size.x) * 0.5f), std::round(r.y + (r.height - l->size.y) * 0.5f)},
+            c);
     };
     for (const Command& c : layer.commands()) {
         switch (c.kind) {

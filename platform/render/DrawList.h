@@ -32,9 +32,10 @@ inline DrawQuad quad(Rect rect, Color color, TexturePtr texture = {}, float radi
     return q;
 }
 
-// A textured, unlit quad in the world (a rasterised 3D text): the unit Quad mesh placed by
-// `model`. Drawn with the transparent meshes, back to front by `sortPoint`; items with the same
-// order and depth keep their list order (an outline before its text).
+// A textured, unlit quad in the world (a glyph of a 3D text): the unit Quad mesh placed by
+// `model`, showing the `uv` part of its texture. Drawn with the transparent meshes, back to
+// front by `sortPoint`; items with the same order and depth keep their list order (an outline
+// before its text).
 struct WorldQuad {
     TexturePtr texture;
     Color color;
@@ -42,6 +43,7 @@ struct WorldQuad {
     Vec3 sortPoint; // where the item stands for depth sorting (its object's position)
     int order = 0;  // like MeshRenderer::sortingOrder
     int layer = 0;  // the object's layer, against each camera's culling mask
+    Rect uv{0, 0, 1, 1};
 };
 
 struct DrawList {

@@ -596,7 +596,7 @@ void GlRenderer::Impl::drawCamera(Camera& cam, const Frame& f, const std::vector
             const WorldQuad& q = *d.quad;
             setVec4(in.color, q.color.r, q.color.g, q.color.b, q.color.a);
             setVec4(in.emissionUnlit, 0, 0, 0, 1);
-            setVec4(in.uvST, 1, 1, 0, 0);
+            setVec4(in.uvST, q.uv.width, q.uv.height, q.uv.x, q.uv.y);
             if (q.texture) tex = &q.texture;
         }
         // A mirrored transform turns the winding round; world quads show both sides.
@@ -849,6 +849,7 @@ uint64_t GlRenderer::Impl::signature(const Frame& f, int w, int h) const {
                 x.add(d.sortPoint);
                 x.add(d.quad->color);
                 x.add(d.quad->texture);
+                x.add(d.quad->uv);
             }
         }
     for (const DrawQuad& q : f.list.screen) x.add(q);

@@ -3,7 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,23 +20,73 @@ namespace ct::text {
 
 namespace {
 
+constexpr int kPageSize = 1024;
+constexpr int kPadding = 2;   // empty pixels round each glyph, so filtering never reads a neighbour
+constexpr int kPageBudget = 8; // pages kept before the atlas starts afresh at a trim
+
 struct FontKey {
     int size;
     bool bold;
     int outline;
-    bool operator<(const FontKey& o) const {
-        return std::tie(size, bold, outline) < std::tie(o.size, o.bold, o.outline);
-    }
+    auto operator<=>(const FontKey&) const = default;
+};
+
+// A glyph's bitmap on a page and where it sits against the pen: `left` from the pen, `top` from
+// the line's top. `inkLeft`, `inkRight`: its extent from the pen as the font reports it.
+struct Glyph {
+    int page = -1;
+    int x = 0, y = 0, w = 0, h = 0; // on the page, y from the page's top
+    int left = 0, top = 0;
+    int inkLeft = 0, inkRight = 0;
 };
 
 struct Entry {
-    TexturePtr texture;
+    LayoutPtr layout;
     uint64_t lastUse = 0;
 };
 
-class FontCache {
+// Decodes UTF-8; a malformed byte stands for itself (as Latin-1), like the font library does.
+std::vector<Uint32> codepoints(std::string_view s) {
+    std::vector<Uint32> out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        Uint32 cp = extra == 0 ? b : b & (0x3F >> extra);
+        bool ok = b < 0x80 || (b >= 0xC0 && b < 0xF8 && i + static_cast<size_t>(extra) < s.size());
+        for (int k = 1; ok && k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((c & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+// Glyph positions come from shaping the line the way the font library does (its hinted
+// advances, kerning and ligatures, in 1/64 pixels), so runs of atlas glyphs land where its
+// whole-string rendering puts them.
+struct Shaper {
+    FT_Face face = nullptr;
+    hb_font_t* font = nullptr;
+    std::map<hb_codepoint_t, Uint32> ligatures; // glyph -> a code point that shows it alone
+};
+
+class Atlas {
 public:
-    ~FontCache() {
+    ~Atlas() {
+        for (auto& [k, sh] : m_shapers) {
+            if (sh.font) hb_font_destroy(sh.font);
+            if (sh.face) FT_Done_Face(sh.face);
+        }
+        if (m_ft) FT_Done_FreeType(m_ft);
         for (auto& [k, f] : m_fonts)
             if (f) TTF_CloseFont(f);
         if (m_ttfUp) TTF_Quit();
@@ -49,12 +104,8 @@ public:
             m_ttfUp = true;
         }
         TTF_Font* f = nullptr;
-        const std::string file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-        for (const std::filesystem::path& path :
-             {findAssetFile("fonts/" + file), std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file}) {
-            if (!path.empty()) f = TTF_OpenFont(path.string().c_str(), size);
-            if (f) break;
-        }
+        std::string path = fontPath(bold);
+        if (!path.empty()) f = TTF_OpenFont(path.c_str(), size);
         if (!f) warnOnce(std::string("text: cannot open the DejaVu font: ") + TTF_GetError());
         if (f) {
             TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -63,27 +114,73 @@ public:
         return m_fonts[key] = f;
     }
 
-    TexturePtr rasterize(std::string_view utf8, const Style& s) {
+    static std::string fontPath(bool bold) {
+        const std::string file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+        for (const std::filesystem::path& path :
+             {findAssetFile("fonts/" + file), std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file})
+            if (!path.empty() && std::filesystem::exists(path)) return path.string();
+        return {};
+    }
+
+    // The outline does not move glyphs, so one shaper serves a size with and without it.
+    Shaper* shaper(int size, bool bold) {
+        auto key = std::make_pair(size, bold);
+        if (auto it = m_shapers.find(key); it != m_shapers.end()) return it->second.font ? &it->second : nullptr;
+        Shaper& sh = m_shapers[key];
+        std::string path = fontPath(bold);
+        if (!m_ft && FT_Init_FreeType(&m_ft) != 0) m_ft = nullptr;
+        if (!m_ft || path.empty() || FT_New_Face(m_ft, path.c_str(), 0, &sh.face) != 0) {
+            sh.face = nullptr;
+            return nullptr;
+        }
+        FT_Set_Char_Size(sh.face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0);
+        sh.font = hb_ft_font_create(sh.face, nullptr);
+        hb_ft_font_set_load_flags(sh.font, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT);
+        // Ligature glyphs are rasterised through the presentation form that shows them.
+        for (Uint32 cp = 0xFB00; cp <= 0xFB06; ++cp) {
+            hb_codepoint_t g = 0;
+            if (hb_font_get_nominal_glyph(sh.font, cp, &g)) sh.ligatures.emplace(g, cp);
+        }
+        return &sh;
+    }
+
+    LayoutPtr layout(std::string_view utf8, const Style& s) {
         if (utf8.empty()) return nullptr;
         std::string key = keyOf(utf8, s);
-        if (auto it = m_strings.find(key); it != m_strings.end()) {
+        if (auto it = m_layouts.find(key); it != m_layouts.end()) {
             it->second.lastUse = m_frame;
-            return it->second.texture;
+            return it->second.layout;
         }
-        TexturePtr tex = render(utf8, s);
-        m_strings[key] = {tex, m_frame};
-        return tex;
+        LayoutPtr l = build(utf8, s);
+        m_layouts[key] = {l, m_frame};
+        return l;
     }
 
     void trim(int frames) {
         ++m_frame;
         if (m_frame % 60 != 0) return;
-        std::erase_if(m_strings,
+        std::erase_if(m_layouts,
                       [&](const auto& kv) { return kv.second.lastUse + static_cast<uint64_t>(frames) < m_frame; });
+        if (m_pages.size() > kPageBudget) {
+            // Held layouts keep their own pages alive; everything is laid out afresh from here.
+            m_layouts.clear();
+            m_glyphs.clear();
+            m_pages.clear();
+        }
     }
-    size_t size() const { return m_strings.size(); }
+    size_t size() const { return m_layouts.size(); }
+    size_t pages() const { return m_pages.size(); }
 
 private:
+    struct Page {
+        TexturePtr texture;
+        int shelfX = 0, shelfY = 0, shelfH = 0; // the open shelf, y from the top
+    };
+    struct Line {
+        size_t begin, end; // into the string's code points
+        int width = 0;
+    };
+
     static std::string keyOf(std::string_view utf8, const Style& s) {
         std::string key = std::to_string(s.pixelSize) + (s.bold ? "b" : "r") + std::to_string(s.wrapWidth) + "/" +
                           std::to_string(s.outline) + "/" + std::to_string(static_cast<int>(s.align)) + ":";
@@ -91,38 +188,194 @@ private:
         return key;
     }
 
-    TexturePtr render(std::string_view utf8, const Style& s) {
-        TTF_Font* f = font(s.pixelSize, s.bold, s.outline);
-        if (!f) return nullptr;
-        TTF_SetFontWrappedAlign(f, s.align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                   : s.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                             : TTF_WRAPPED_ALIGN_LEFT);
-        std::string str(utf8);
-        SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, str.c_str(), SDL_Color{255, 255, 255, 255},
-                                                           static_cast<Uint32>(std::max(0, s.wrapWidth)));
-        if (!surf) return nullptr;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surf);
-        if (!rgba) return nullptr;
-        int w = rgba->w, h = rgba->h;
-        std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const Glyph& glyph(TTF_Font* f, const FontKey& fk, Uint32 cp) {
+        auto key = std::make_tuple(fk.size, fk.bold, fk.outline, cp);
+        if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second;
+        Glyph g;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return m_glyphs[key] = g;
+        SDL_Surface* surf = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* rgba = surf ? SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (surf) SDL_FreeSurface(surf);
+        if (!rgba) return m_glyphs[key] = g;
+        // The glyph alone is a line whose pen starts where its leftmost ink is not left of it.
+        int pen = -std::min(0, minx - fk.outline);
+        g.inkLeft = minx;
+        g.inkRight = maxx;
         SDL_LockSurface(rgba);
-        for (int y = 0; y < h; ++y) {
-            const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-            uint8_t* dst = px.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
-            for (int x = 0; x < w; ++x) {
-                // White everywhere; the coverage is the alpha, so filtering never darkens edges.
-                dst[x * 4 + 0] = 255;
-                dst[x * 4 + 1] = 255;
-                dst[x * 4 + 2] = 255;
-                dst[x * 4 + 3] = src[x * 4 + 3];
-            }
+        auto alpha = [&](int x, int y) {
+            return static_cast<const uint8_t*>(rgba->pixels)[static_cast<ptrdiff_t>(y) * rgba->pitch + x * 4 + 3];
+        };
+        int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x)
+                if (alpha(x, y)) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 >= 0) {
+            g.w = x1 - x0 + 1;
+            g.h = y1 - y0 + 1;
+            g.left = x0 - pen;
+            g.top = y0;
+            place(g);
+            std::vector<uint8_t>& px = m_pages[static_cast<size_t>(g.page)].texture->editPixels();
+            for (int y = 0; y < g.h; ++y)
+                for (int x = 0; x < g.w; ++x)
+                    px[(static_cast<size_t>(kPageSize - 1 - (g.y + y)) * kPageSize + static_cast<size_t>(g.x + x)) * 4 +
+                       3] = alpha(x0 + x, y0 + y);
         }
         SDL_UnlockSurface(rgba);
         SDL_FreeSurface(rgba);
-        auto tex = std::make_shared<Texture>(w, h, std::move(px), "text");
-        tex->repeat = false;
-        return tex;
+        return m_glyphs[key] = g;
+    }
+
+    // Finds room for g.w × g.h on the open shelf of the last page, a new shelf, or a new page.
+    void place(Glyph& g) {
+        int w = std::min(g.w, kPageSize - 2 * kPadding), h = std::min(g.h, kPageSize - 2 * kPadding);
+        g.w = w;
+        g.h = h;
+        auto fits = [&](Page& p) {
+            if (p.shelfX + w + 2 * kPadding > kPageSize) {
+                p.shelfY += p.shelfH;
+                p.shelfX = 0;
+                p.shelfH = 0;
+            }
+            return p.shelfY + h + 2 * kPadding <= kPageSize;
+        };
+        if (m_pages.empty() || !fits(m_pages.back())) {
+            std::vector<uint8_t> px(static_cast<size_t>(kPageSize) * kPageSize * 4, 255);
+            for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
+            auto tex = std::make_shared<Texture>(kPageSize, kPageSize, std::move(px), "glyphs");
+            tex->repeat = false;
+            m_pages.push_back({tex});
+        }
+        Page& p = m_pages.back();
+        g.page = static_cast<int>(m_pages.size() - 1);
+        g.x = p.shelfX + kPadding;
+        g.y = p.shelfY + kPadding;
+        p.shelfX += w + 2 * kPadding;
+        p.shelfH = std::max(p.shelfH, h + 2 * kPadding);
+    }
+
+    // The glyphs of [begin, end) shaped as one line: what each shows, its pen (pixels) and the
+    // line's extent against its first pen.
+    struct Placed {
+        std::vector<Uint32> shown;
+        std::vector<int> pens;
+        int minX = 0, maxX = 0;
+    };
+    Placed run(TTF_Font* f, const FontKey& fk, const std::vector<Uint32>& cps, size_t begin, size_t end) {
+        Placed p;
+        if (begin >= end) return p;
+        Shaper* sh = shaper(fk.size, fk.bold);
+        if (!sh) return p;
+        hb_buffer_t* buf = hb_buffer_create();
+        const int n = static_cast<int>(end - begin);
+        hb_buffer_add_codepoints(buf, cps.data() + begin, n, 0, n);
+        hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buf, HB_SCRIPT_UNKNOWN);
+        hb_shape(sh->font, buf, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+        int x = 0; // 1/64 pixels
+        for (unsigned i = 0; i < count; ++i) {
+            Uint32 cp = cps[begin + info[i].cluster];
+            hb_codepoint_t nominal = 0;
+            if (!hb_font_get_nominal_glyph(sh->font, cp, &nominal) || nominal != info[i].codepoint)
+                if (auto it = sh->ligatures.find(info[i].codepoint); it != sh->ligatures.end()) cp = it->second;
+            int pen = (x + pos[i].x_offset) >> 6; // floor, also left of the start
+            const Glyph& g = glyph(f, fk, cp);
+            p.shown.push_back(cp);
+            p.pens.push_back(pen);
+            p.minX = std::min(p.minX, pen + g.inkLeft);
+            p.maxX = std::max(p.maxX, pen + g.inkRight);
+            x += pos[i].x_advance;
+        }
+        hb_buffer_destroy(buf);
+        p.maxX = std::max(p.maxX, x >> 6);
+        return p;
+    }
+    int width(TTF_Font* f, const FontKey& fk, const std::vector<Uint32>& cps, size_t begin, size_t end) {
+        if (begin >= end) return 0;
+        Placed p = run(f, fk, cps, begin, end);
+        return p.maxX - p.minX;
+    }
+
+    static bool space(Uint32 c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+    // Lines break at '\n' and, with a wrap width, greedily after the last space that keeps the
+    // line inside it (inside a word that is wider on its own); the spaces at a break are dropped.
+    std::vector<Line> lines(TTF_Font* f, const FontKey& fk, const std::vector<Uint32>& cps, int wrap) {
+        std::vector<Line> out;
+        size_t start = 0;
+        while (start <= cps.size()) {
+            size_t nl = start;
+            while (nl < cps.size() && cps[nl] != '\n') ++nl;
+            size_t b = start;
+            while (wrap > 0 && width(f, fk, cps, b, nl) > wrap) {
+                size_t fit = b + 1; // at least one glyph per line
+                while (fit < nl && width(f, fk, cps, b, fit + 1) <= wrap) ++fit;
+                size_t cut = fit;
+                for (size_t k = fit; k > b; --k)
+                    if (space(cps[k]) || (k < nl && space(cps[k - 1]))) {
+                        cut = space(cps[k]) ? k : k - 1;
+                        if (cut > b) break;
+                        cut = fit;
+                    }
+                if (cut <= b) cut = fit;
+                size_t e = cut;
+                while (e > b && space(cps[e - 1])) --e;
+                out.push_back({b, e});
+                b = cut;
+                while (b < nl && space(cps[b])) ++b;
+            }
+            out.push_back({b, nl});
+            start = nl + 1;
+        }
+        return out;
+    }
+
+    LayoutPtr build(std::string_view utf8, const Style& s) {
+        TTF_Font* f = font(s.pixelSize, s.bold, s.outline);
+        if (!f) return nullptr;
+        FontKey fk{std::clamp(s.pixelSize, 4, 512), s.bold, s.outline};
+        std::vector<Uint32> cps = codepoints(utf8);
+        std::vector<Line> ls = lines(f, fk, cps, s.wrapWidth);
+        int boxW = 0;
+        std::vector<Placed> placed;
+        for (Line& l : ls) {
+            placed.push_back(run(f, fk, cps, l.begin, l.end));
+            l.width = l.begin < l.end ? placed.back().maxX - placed.back().minX : 0;
+            boxW = std::max(boxW, l.width);
+        }
+        if (ls.size() > 1 && s.wrapWidth > 0) boxW = std::max(boxW, s.wrapWidth);
+        const int lineH = TTF_FontHeight(f), skip = TTF_FontLineSkip(f);
+        const int boxH = lineH + 2 * s.outline + skip * static_cast<int>(ls.size() - 1);
+        auto out = std::make_shared<TextLayout>();
+        out->size = {static_cast<float>(boxW), static_cast<float>(boxH)};
+        for (size_t li = 0; li < ls.size(); ++li) {
+            const Line& l = ls[li];
+            const Placed& p = placed[li];
+            int x0 = s.align == Align::Center ? (boxW - l.width) / 2 : s.align == Align::Right ? boxW - l.width : 0;
+            x0 -= p.minX;
+            int top = skip * static_cast<int>(li);
+            for (size_t i = 0; i < p.shown.size(); ++i) {
+                const Glyph& g = glyph(f, fk, p.shown[i]);
+                if (g.page < 0) continue;
+                float gx = static_cast<float>(x0 + p.pens[i] + g.left);
+                float gy = static_cast<float>(boxH - (top + g.top) - g.h);
+                constexpr float k = 1.0f / kPageSize;
+                out->glyphs.push_back({{gx, gy, static_cast<float>(g.w), static_cast<float>(g.h)},
+                                       {static_cast<float>(g.x) * k, static_cast<float>(kPageSize - g.y - g.h) * k,
+                                        static_cast<float>(g.w) * k, static_cast<float>(g.h) * k},
+                                       m_pages[static_cast<size_t>(g.page)].texture});
+            }
+        }
+        return out;
     }
 
     static void warnOnce(const std::string& msg) {
@@ -132,32 +385,72 @@ private:
     }
 
     std::map<FontKey, TTF_Font*> m_fonts;
-    std::unordered_map<std::string, Entry> m_strings;
+    FT_Library m_ft = nullptr;
+    std::map<std::pair<int, bool>, Shaper> m_shapers;
+    std::map<std::tuple<int, bool, int, Uint32>, Glyph> m_glyphs;
+    std::vector<Page> m_pages;
+    std::unordered_map<std::string, Entry> m_layouts;
     uint64_t m_frame = 0;
     bool m_ttfUp = false;
 };
 
-FontCache& cache() {
-    static FontCache c;
-    return c;
+Atlas& atlas() {
+    static Atlas a;
+    return a;
 }
 
 } // namespace
 
-TexturePtr rasterize(std::string_view utf8, const Style& style) { return cache().rasterize(utf8, style); }
+LayoutPtr layout(std::string_view utf8, const Style& style) { return atlas().layout(utf8, style); }
 
 Vec2 measure(std::string_view utf8, const Style& style) {
-    if (utf8.empty()) return {};
-    if (TexturePtr t = rasterize(utf8, style)) return {static_cast<float>(t->width()), static_cast<float>(t->height())};
+    if (LayoutPtr l = layout(utf8, style)) return l->size;
     return {};
 }
 
 int lineHeight(int pixelSize, bool bold) {
-    TTF_Font* f = cache().font(pixelSize, bold, 0);
+    TTF_Font* f = atlas().font(pixelSize, bold, 0);
     return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
-void trimCache(int frames) { cache().trim(frames); }
-size_t cacheSize() { return cache().size(); }
+void addGlyphQuads(std::vector<DrawQuad>& out, const TextLayout& l, Vec2 origin, Color color,
+                   const std::optional<Rect>& clip) {
+    for (const GlyphQuad& g : l.glyphs)
+        out.push_back({{origin.x + g.rect.x, origin.y + g.rect.y, g.rect.width, g.rect.height},
+                       color,
+                       g.page,
+                       g.uv,
+                       0,
+                       0,
+                       clip});
+}
+
+TexturePtr compose(const TextLayout& l) {
+    int w = std::max(1, static_cast<int>(l.size.x)), h = std::max(1, static_cast<int>(l.size.y));
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
+    for (const GlyphQuad& g : l.glyphs) {
+        const Texture& page = *g.page;
+        int sx = static_cast<int>(std::lround(g.uv.x * static_cast<float>(page.width())));
+        int sy = static_cast<int>(std::lround(g.uv.y * static_cast<float>(page.height())));
+        int gx = static_cast<int>(g.rect.x), gy = static_cast<int>(g.rect.y);
+        for (int y = 0; y < static_cast<int>(g.rect.height); ++y)
+            for (int x = 0; x < static_cast<int>(g.rect.width); ++x) {
+                int dx = gx + x, dy = gy + y;
+                if (dx < 0 || dy < 0 || dx >= w || dy >= h) continue;
+                uint8_t a = page.pixels()[(static_cast<size_t>(sy + y) * static_cast<size_t>(page.width()) +
+                                           static_cast<size_t>(sx + x)) * 4 + 3];
+                uint8_t& d = px[(static_cast<size_t>(dy) * static_cast<size_t>(w) + static_cast<size_t>(dx)) * 4 + 3];
+                d = std::max(d, a);
+            }
+    }
+    auto tex = std::make_shared<Texture>(w, h, std::move(px), "text");
+    tex->repeat = false;
+    return tex;
+}
+
+void trimCache(int frames) { atlas().trim(frames); }
+size_t cacheSize() { return atlas().size(); }
+size_t atlasPages() { return atlas().pages(); }
 
 } // namespace ct::text

@@ -1,11 +1,17 @@
 #pragma once
-// Text rasterised with the bundled DejaVu fonts into textures: white glyphs whose alpha is the
-// coverage, tinted when drawn, so a colour change or a fade never rasterises again. Strings are
-// cached by their look; an entry unused for a while is dropped. Works without a window (the UI
-// and the 3D text of both backends share it). Main thread only.
+// Text drawn from one glyph atlas. Each glyph is rasterised once per (font, pixel size, outline)
+// with the bundled DejaVu fonts into shared atlas pages (white, the coverage in alpha, tinted
+// when drawn, so a colour change or a fade never rasterises again); a string is laid out into a
+// run of glyph quads over those pages. Layouts are cached by their look; one unused for a while
+// is dropped. Works without a window (the UI, the GUI layer and the 3D text of both backends
+// share it). Main thread only.
+#include "platform/render/DrawList.h"
 #include "platform/render/Render.h"
 
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace ct::text {
 
@@ -15,22 +21,46 @@ struct Style {
     int pixelSize = 32;
     bool bold = false;
     int wrapWidth = 0; // pixels; 0: lines break only at '\n'
-    int outline = 0;   // pixels; > 0 rasterises the outline ring only (drawn under the text)
+    int outline = 0;   // pixels; > 0 lays out the outline ring only (drawn under the text)
     Align align = Align::Left;
     bool operator==(const Style&) const = default;
 };
 
-// The rendered string, or nullptr for an empty string or when no font can be opened (said once
-// on standard error). Rows run bottom to top like every Texture.
-TexturePtr rasterize(std::string_view utf8, const Style& style);
+// One glyph of a laid-out string: where it goes in the string's box (pixels, origin at the
+// box's lower left) and where it lies on its atlas page.
+struct GlyphQuad {
+    Rect rect;
+    Rect uv;
+    TexturePtr page;
+};
+
+struct TextLayout {
+    Vec2 size; // the string's box in pixels
+    std::vector<GlyphQuad> glyphs;
+};
+using LayoutPtr = std::shared_ptr<const TextLayout>;
+
+// The laid-out string, or nullptr for an empty string or when no font can be opened (said once
+// on standard error). A layout stays valid while it is held, even after the atlas is rebuilt.
+LayoutPtr layout(std::string_view utf8, const Style& style);
 // Size in pixels the string takes in that style (0, 0 for an empty one).
 Vec2 measure(std::string_view utf8, const Style& style);
 // Height of one line in pixels.
 int lineHeight(int pixelSize, bool bold);
 
-// Drops cache entries not used during the last `frames` calls of this (the 3D text draw source
-// calls it once a drawn frame; see TextMeshes.h).
+// Appends the layout's glyphs as screen quads (one run over its pages), the box's lower left
+// at `origin` (pixels).
+void addGlyphQuads(std::vector<DrawQuad>& out, const TextLayout& layout, Vec2 origin, Color color,
+                   const std::optional<Rect>& clip = {});
+
+// The layout drawn into one image of its box (rows bottom to top), as its quads would draw it.
+TexturePtr compose(const TextLayout& layout);
+
+// Drops layouts not used during the last `frames` calls of this (the 3D text draw source calls
+// it once a drawn frame; see TextMeshes.h). When the atlas has grown past its page budget it is
+// started afresh here, so a long run of changing sizes cannot grow it for ever.
 void trimCache(int frames = 300);
 size_t cacheSize();
+size_t atlasPages();
 
 } // namespace ct::text

@@ -28,32 +28,38 @@ private:
         st.bold = t.bold;
         int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
         st.align = col == 0 ? Align::Left : col == 1 ? Align::Center : Align::Right;
-        TexturePtr tex = rasterize(t.text, st);
-        if (!tex) return;
+        LayoutPtr text = layout(t.text, st);
+        if (!text) return;
         Mat4 base = t.transform().localToWorld();
         Vec3 at{base.m[12], base.m[13], base.m[14]};
         float k = t.characterSize / 10.0f;
-        // The quad's centre moves off the object so that the anchor point sits on it.
-        auto place = [&](const TexturePtr& tx, Color c, float w, float h, const Mat4& origin) {
+        // The box's centre moves off the object so that the anchor point sits on it; each glyph
+        // is a quad of the box.
+        auto place = [&](const TextLayout& l, Color c, const Mat4& origin) {
+            float w = l.size.x * k, h = l.size.y * k;
             float ox = col == 0 ? w * 0.5f : col == 1 ? 0 : -w * 0.5f;
             float oy = row == 0 ? -h * 0.5f : row == 1 ? 0 : h * 0.5f;
-            Mat4 model = origin * Mat4::trs({ox, oy, 0}, Quat::identity(), {w, h, 1});
-            list.world.push_back({tx, c, model, at, 0, t.object().layer});
+            for (const GlyphQuad& g : l.glyphs) {
+                Vec3 centre{ox - w * 0.5f + (g.rect.x + g.rect.width * 0.5f) * k,
+                            oy - h * 0.5f + (g.rect.y + g.rect.height * 0.5f) * k, 0};
+                Mat4 model = origin * Mat4::trs(centre, Quat::identity(), {g.rect.width * k, g.rect.height * k, 1});
+                list.world.push_back({g.page, c, model, at, 0, t.object().layer, g.uv});
+            }
         };
-        float tw = static_cast<float>(tex->width()) * k, th = static_cast<float>(tex->height()) * k;
+        float tw = text->size.x * k, th = text->size.y * k;
         if (t.outline.a > 0) {
             Style os = st;
             os.outline = std::max(1, st.pixelSize / 16);
-            if (TexturePtr ot = rasterize(t.text, os)) {
-                float ow = static_cast<float>(ot->width()) * k, oh = static_cast<float>(ot->height()) * k;
+            if (LayoutPtr ring = layout(t.text, os)) {
+                float ow = ring->size.x * k, oh = ring->size.y * k;
                 // Keep the ring centred on the glyphs whatever the anchor.
                 float ax = col == 0 ? -(ow - tw) * 0.5f : col == 1 ? 0 : (ow - tw) * 0.5f;
                 float ay = row == 0 ? (oh - th) * 0.5f : row == 1 ? 0 : -(oh - th) * 0.5f;
-                place(ot, t.outline.withAlpha(t.outline.a * t.color.a), ow, oh,
+                place(*ring, t.outline.withAlpha(t.outline.a * t.color.a),
                       base * Mat4::trs({ax, ay, 0}, Quat::identity(), Vec3::one()));
             }
         }
-        place(tex, t.color, tw, th, base);
+        place(*text, t.color, base);
     }
 
     Scene& m_scene;

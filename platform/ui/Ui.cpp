@@ -486,33 +486,25 @@ void addText(std::vector<DrawQuad>& out, const Text& t, const Rect& r, float sca
     st.bold = t.bold;
     st.wrapWidth = t.wrap ? std::max(1, static_cast<int>(r.width)) : 0;
     st.align = col == 0 ? text::Align::Left : col == 1 ? text::Align::Center : text::Align::Right;
-    TexturePtr tex = text::rasterize(t.text, st);
-    if (!tex) return;
-    float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+    text::LayoutPtr body = text::layout(t.text, st);
+    if (!body) return;
+    float w = body->size.x, h = body->size.y;
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
     float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
     x = std::round(x);
     y = std::round(y);
     if (t.shadow.a > 0) {
         float d = std::max(1.0f, std::round(2 * scale));
-        out.push_back(
-            {{x + d, y - d, w, h}, t.shadow.withAlpha(t.shadow.a * t.color.a), tex, {0, 0, 1, 1}, 0, 0, clip});
+        text::addGlyphQuads(out, *body, {x + d, y - d}, t.shadow.withAlpha(t.shadow.a * t.color.a), clip);
     }
     if (t.outline.a > 0 && t.outlineWidth > 0) {
         text::Style os = st;
         os.outline = std::max(1, static_cast<int>(std::lround(t.outlineWidth * scale)));
-        if (TexturePtr ot = text::rasterize(t.text, os)) {
-            float ow = static_cast<float>(ot->width()), oh = static_cast<float>(ot->height());
-            out.push_back({{x - (ow - w) * 0.5f, y - (oh - h) * 0.5f, ow, oh},
-                           t.outline.withAlpha(t.outline.a * t.color.a),
-                           ot,
-                           {0, 0, 1, 1},
-                           0,
-                           0,
-                           clip});
-        }
+        if (text::LayoutPtr ring = text::layout(t.text, os))
+            text::addGlyphQuads(out, *ring, {x - (ring->size.x - w) * 0.5f, y - (ring->size.y - h) * 0.5f},
+                                t.outline.withAlpha(t.outline.a * t.color.a), clip);
     }
-    out.push_back({{x, y, w, h}, t.color, tex, {0, 0, 1, 1}, 0, 0, clip});
+    text::addGlyphQuads(out, *body, {x, y}, t.color, clip);
 }
 
 void addImage(std::vector<DrawQuad>& out, const Image& img, Rect r, float scale, const std::optional<Rect>& clip) {
