@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <unordered_set>
 
 namespace ct {
@@ -207,6 +208,46 @@ struct Freer {
     void operator()(T* p) const { Free(p); }
 };
 
+// Tiles built in this process, by what they were built from. Loading a level again (a replay,
+// the next attempt) gathers the same geometry, and its tile is copied from here instead of
+// being built again; a build is a function of the geometry and the settings alone.
+class TileCache {
+public:
+    struct Tile {
+        std::vector<unsigned char> data;
+        int polys = 0;
+    };
+    std::optional<Tile> find(const Geometry& g, const NavSettings& s) {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (sameSettings(it->with, s) && it->from == g) {
+                std::rotate(m_entries.begin(), it, it + 1); // most recently used first
+                return m_entries.front().tile;
+            }
+        return std::nullopt;
+    }
+    void put(const Geometry& g, const NavSettings& s, Tile tile) {
+        std::lock_guard lock(m_mutex);
+        m_entries.insert(m_entries.begin(), Entry{g, s, std::move(tile)});
+        if (m_entries.size() > kEntries) m_entries.pop_back();
+    }
+
+private:
+    static constexpr size_t kEntries = 4; // a few levels' rooms
+    struct Entry {
+        Geometry from;
+        NavSettings with;
+        Tile tile;
+    };
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+TileCache& tileCache() {
+    static TileCache cache;
+    return cache;
+}
+
 } // namespace
 
 struct NavMesh::Impl {
@@ -218,6 +259,18 @@ struct NavMesh::Impl {
     // hidden and shown) gathers the same geometry, and the mesh is kept.
     Geometry builtFrom;
     NavSettings builtWith;
+    // The last goal put on the mesh: a walker re-planning each frame keeps the same goal, and
+    // its polygon and point stay what they were until the mesh changes.
+    struct Goal {
+        Vec3 to;
+        dtPolyRef ref = 0;
+        std::array<float, 3> end{};
+    };
+    std::optional<Goal> lastGoal;
+
+    // Makes the mesh and its query from a built tile.
+    Result<> install(Scene& scene, std::vector<unsigned char> tile, int polyCount, Geometry from,
+                     const NavSettings& with);
 };
 
 NavMesh::NavMesh(Scene& scene) : m_scene(scene), m_impl(std::make_unique<Impl>()) {}
@@ -249,9 +302,12 @@ Result<> NavMesh::rebuild() {
     ++m_builds;
     m_impl->query.reset();
     m_impl->mesh.reset();
+    m_impl->lastGoal.reset();
     m_impl->polys = 0;
     m_impl->builtFrom = {};
     if (g.floorTris == 0) return Error{"Navigation: there is no floor to build on"};
+    if (auto tile = tileCache().find(g, s))
+        return m_impl->install(m_scene, std::move(tile->data), tile->polys, std::move(g), s);
     Geometry gathered = g; // the build marks the areas in place
 
     rcContext ctx(false);
@@ -345,24 +401,42 @@ Result<> NavMesh::rebuild() {
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return fail("tile data");
-    std::unique_ptr<dtNavMesh, Freer<dtNavMesh, dtFreeNavMesh>> mesh(dtAllocNavMesh());
-    if (!mesh) {
+    TileCache::Tile tile{std::vector<unsigned char>(data, data + size), pmesh->npolys};
+    dtFree(data);
+    tileCache().put(gathered, s, tile);
+    return m_impl->install(m_scene, std::move(tile.data), tile.polys, std::move(gathered), s);
+}
+
+Result<> NavMesh::Impl::install(Scene& scene, std::vector<unsigned char> tile, int polyCount, Geometry from,
+                                const NavSettings& with) {
+    auto fail = [&](const char* step) {
+        Error e{fmt::format("Navigation: building the mesh failed ({})", step)};
+        scene.log().error(e.message);
+        return e;
+    };
+    // Detour keeps the tile and frees it with the mesh.
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+    if (!data) return fail("tile data");
+    std::copy(tile.begin(), tile.end(), data);
+    std::unique_ptr<dtNavMesh, Freer<dtNavMesh, dtFreeNavMesh>> made(dtAllocNavMesh());
+    if (!made) {
         dtFree(data);
         return fail("mesh");
     }
-    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    if (dtStatusFailed(made->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         return fail("mesh");
     }
-    std::unique_ptr<dtNavMeshQuery, Freer<dtNavMeshQuery, dtFreeNavMeshQuery>> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) return fail("query");
-    m_impl->filter.setIncludeFlags(kWalkFlag);
-    m_impl->filter.setExcludeFlags(0);
-    m_impl->mesh = std::move(mesh);
-    m_impl->query = std::move(query);
-    m_impl->polys = pmesh->npolys;
-    m_impl->builtFrom = std::move(gathered);
-    m_impl->builtWith = s;
+    std::unique_ptr<dtNavMeshQuery, Freer<dtNavMeshQuery, dtFreeNavMeshQuery>> madeQuery(dtAllocNavMeshQuery());
+    if (!madeQuery || dtStatusFailed(madeQuery->init(made.get(), kMaxQueryNodes))) return fail("query");
+    filter.setIncludeFlags(kWalkFlag);
+    filter.setExcludeFlags(0);
+    mesh = std::move(made);
+    query = std::move(madeQuery);
+    lastGoal.reset();
+    polys = polyCount;
+    builtFrom = std::move(from);
+    builtWith = with;
     return {};
 }
 
@@ -384,10 +458,16 @@ std::optional<std::vector<Vec3>> NavMesh::findPath(Vec3 from, Vec3 to) {
     float near[3] = {kStartReach, kStartReach, kStartReach};
     dtPolyRef startRef = 0, endRef = 0;
     if (dtStatusFailed(q.findNearestPoly(a, near, &f, &startRef, start)) || !startRef) return std::nullopt;
-    // The goal may lie inside furniture or outside the room: look wider until the mesh is met.
-    for (float reach : {kStartReach, 8.0f, 64.0f, 1024.0f}) {
-        float ext[3] = {reach, reach, reach};
-        if (dtStatusSucceed(q.findNearestPoly(b, ext, &f, &endRef, end)) && endRef) break;
+    if (auto& goal = m_impl->lastGoal; goal && goal->to == to) {
+        endRef = goal->ref;
+        rcVcopy(end, goal->end.data());
+    } else {
+        // The goal may lie inside furniture or outside the room: look wider until the mesh is met.
+        for (float reach : {kStartReach, 8.0f, 64.0f, 1024.0f}) {
+            float ext[3] = {reach, reach, reach};
+            if (dtStatusSucceed(q.findNearestPoly(b, ext, &f, &endRef, end)) && endRef) break;
+        }
+        goal = Impl::Goal{to, endRef, {end[0], end[1], end[2]}};
     }
     if (!endRef) return std::nullopt;
     dtPolyRef path[kMaxPathPolys];

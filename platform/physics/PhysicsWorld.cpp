@@ -108,6 +108,7 @@ PhysicsWorld::Impl::~Impl() {
         b->collider->m_body = nullptr;
     }
     bodies.clear();
+    poses.clear();
     for (auto& b : bodies2D) b->collider->m_body = nullptr;
     bodies2D.clear();
 }
@@ -121,7 +122,8 @@ void PhysicsWorld::Impl::add(Collider& c) {
     c.m_body = body.get();
     rebuildShape(*body, absScale(c.transform().lossyScale()));
     world.addCollisionObject(&body->object);
-    poseChanged(c.transform(), body->pose);
+    poses.emplace_back();
+    poseChanged(c.transform(), poses.back());
     writePose(*body);
     bodies.push_back(std::move(body));
     contactsStale = true;
@@ -134,7 +136,10 @@ void PhysicsWorld::Impl::remove(Collider& c) {
     ++removals;
     world.removeCollisionObject(&body->object);
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.get() == body; });
-    if (it != bodies.end()) bodies.erase(it);
+    if (it != bodies.end()) {
+        poses.erase(poses.begin() + (it - bodies.begin()));
+        bodies.erase(it);
+    }
 
     // Overlaps it took part in end now.
     std::vector<Pair> ended;
@@ -226,10 +231,10 @@ void PhysicsWorld::Impl::writePose(PhysicsBody& b) {
 }
 
 void PhysicsWorld::Impl::sync() {
-    for (auto& bp : bodies) {
-        PhysicsBody& b = *bp;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        PhysicsBody& b = *bodies[i];
         const Collider& c = *b.collider;
-        bool moved = poseChanged(c.transform(), b.pose);
+        bool moved = poseChanged(c.transform(), poses[i]);
         ShapeKey k = keyOf(c, b.classKind);
         k.scale = moved ? absScale(c.transform().lossyScale()) : b.key.scale;
         if (!(k == b.key)) {
@@ -238,6 +243,7 @@ void PhysicsWorld::Impl::sync() {
         }
         if (moved) {
             writePose(b);
+            b.touched = true;
             contactsStale = true;
         }
     }
@@ -341,24 +347,48 @@ void sendTo(SceneObject& o, bool enter, Collider& other) {
     }
 }
 
+bool aabbsOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+    return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
 } // namespace
 
 void PhysicsWorld::Impl::updateTriggers() {
-    // Contacts change only when a collider moved, changed or came or went.
+    // Contacts change only when a collider moved, changed or came or went, and then only the
+    // contacts of those colliders: the others' stand as they were.
     if (!contactsStale) return;
     contactsStale = false;
     std::vector<Pair> now;
-    for (auto& bp : bodies) {
-        if (!bp->collider->isTrigger) continue;
-        OverlapCollector cb;
-        cb.self = &bp->object;
-        world.contactTest(&bp->object, cb);
-        Collider* t = bp->collider;
-        for (Collider* o : cb.found) {
+    auto record = [&](Collider* t, const std::vector<Collider*>& found) {
+        for (Collider* o : found) {
             if (o->orderKey() < t->orderKey()) now.push_back({o->orderKey(), t->orderKey(), o, t});
             else now.push_back({t->orderKey(), o->orderKey(), t, o});
         }
+    };
+    for (const Pair& p : pairs)
+        if (!p.ca->m_body->touched && !p.cb->m_body->touched) now.push_back(p);
+    // A trigger that moved is tested against everything; a solid one that moved against each
+    // trigger that stayed, always from the trigger's side as a full pass would.
+    for (auto& bp : bodies) {
+        if (!bp->touched || !bp->collider->isTrigger) continue;
+        OverlapCollector cb;
+        cb.self = &bp->object;
+        world.contactTest(&bp->object, cb);
+        record(bp->collider, cb.found);
     }
+    for (auto& moved : bodies) {
+        if (!moved->touched || moved->collider->isTrigger) continue;
+        for (auto& bp : bodies) {
+            if (bp->touched || !bp->collider->isTrigger || !aabbsOverlap(bp->object, moved->object)) continue;
+            OverlapCollector cb;
+            cb.self = &bp->object;
+            world.contactPairTest(&bp->object, &moved->object, cb);
+            record(bp->collider, cb.found);
+        }
+    }
+    for (auto& bp : bodies) bp->touched = false;
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
 

@@ -7,6 +7,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,26 +24,54 @@ struct ShapeKey {
 
 // The local pose of a collider's object and of each ancestor, root last, as last written. The
 // world matrix is a function of this chain, so comparing it tells whether the world pose changed,
-// at a fraction of the cost of building the matrix.
+// at a fraction of the cost of building the matrix. The values are compared bit for bit: equal
+// bits give the same matrix.
 struct PoseLink {
     const Transform* t;
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-    bool operator==(const PoseLink&) const = default;
+    std::array<float, 10> local; // position, rotation, scale
 };
-using PoseChain = std::vector<PoseLink>;
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Quat) == 4 * sizeof(float));
+
+// The first links live in the chain itself, so checking a collider that stayed touches no
+// further memory than its own transforms.
+class PoseChain {
+public:
+    size_t size() const { return m_size; }
+    PoseLink& operator[](size_t i) { return i < kNear ? m_near[i] : m_far[i - kNear]; }
+    void push_back(const PoseLink& l) {
+        if (m_size < kNear) m_near[m_size] = l;
+        else m_far.push_back(l);
+        ++m_size;
+    }
+    void resize(size_t n) {
+        m_size = n;
+        m_far.resize(n > kNear ? n - kNear : 0);
+    }
+
+private:
+    static constexpr size_t kNear = 4;
+    std::array<PoseLink, kNear> m_near;
+    std::vector<PoseLink> m_far;
+    size_t m_size = 0;
+};
 
 // True (and the chain refreshed) when any link differs from what `chain` holds.
 inline bool poseChanged(const Transform& t, PoseChain& chain) {
     size_t i = 0;
     bool changed = false;
     for (const Transform* at = &t; at; at = at->parent(), ++i) {
-        PoseLink link{at, at->localPosition, at->localRotation, at->localScale};
-        if (i < chain.size() && chain[i] == link) continue;
+        std::array<float, 10> local;
+        std::memcpy(&local[0], &at->localPosition, sizeof(Vec3));
+        std::memcpy(&local[3], &at->localRotation, sizeof(Quat));
+        std::memcpy(&local[7], &at->localScale, sizeof(Vec3));
+        if (i < chain.size()) {
+            PoseLink& held = chain[i];
+            if (held.t == at && std::memcmp(held.local.data(), local.data(), sizeof(local)) == 0) continue;
+            held = {at, local};
+        } else {
+            chain.push_back({at, local});
+        }
         changed = true;
-        if (i < chain.size()) chain[i] = link;
-        else chain.push_back(link);
     }
     if (i != chain.size()) {
         chain.resize(i);
@@ -55,15 +84,17 @@ inline bool poseChanged(const Transform& t, PoseChain& chain) {
 enum class SolidKind { Box, Sphere, Capsule, Cylinder };
 
 struct PhysicsBody {
+    // What every sync reads comes first, together; the pose chain is kept apart, in
+    // PhysicsWorld::Impl::poses.
     Collider* collider = nullptr;
     int classKind = -1; // which Collider subclass; -1 unknown
+    ShapeKey key;
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
-    PoseChain pose;
-    ShapeKey key;
     SolidKind solid = SolidKind::Box;
     Vec3 half;    // box half extents; sphere: x radius; capsule/cylinder: x radius, y half height
     int axis = 1; // capsule and cylinder axis
+    bool touched = true; // came, moved or changed since the last contact pass
 };
 
 struct PhysicsBody2D {
@@ -119,13 +150,23 @@ struct PhysicsWorld::Impl {
         bool cancelled = false;
     };
 
+    // With no dynamics, contacts and their algorithms live only within one query: small pools
+    // do (Bullet allocates past them), and a world is made without filling 4096-entry ones.
+    static btDefaultCollisionConstructionInfo smallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 64;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+        return info;
+    }
+
     Scene& scene;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{smallPools()};
     btCollisionDispatcher dispatcher{&config};
     btNullPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<std::unique_ptr<PhysicsBody>> bodies; // registration order
+    std::vector<PoseChain> poses;                     // one per body, side by side: a sync reads them in a row
     std::vector<Pair> pairs;                          // sorted
     std::vector<Event> queue;                         // trigger events being delivered
     size_t queueAt = 0;

@@ -153,5 +153,29 @@ TEST(NavigationTest, MeshIsBuiltAtLoadAndRebuiltWhenMarkersChange) {
     EXPECT_FALSE(mesh.isBuilt());
 }
 
+// A room loaded again reuses the tile built for the same geometry; a room that differs, even by
+// one obstacle's place, gets its own.
+TEST(NavigationTest, ALoadAgainMatchesTheFirstBuildAndOtherGeometryIsBuiltAfresh) {
+    auto pathIn = [](float dividerZ) {
+        TestScene t;
+        buildRoom(t.scene());
+        if (dividerZ != -1) t.scene().find("Divider")->transform().localPosition.z = dividerZ;
+        NavMesh& mesh = t.scene().service<NavMesh>();
+        EXPECT_TRUE(mesh.rebuild());
+        auto path = mesh.findPath({-3, 0, 0}, {3, 0, 0});
+        EXPECT_TRUE(path);
+        return std::pair{mesh.polygonCount(), path.value_or(std::vector<Vec3>{})};
+    };
+    auto first = pathIn(-1);
+    auto again = pathIn(-1);
+    EXPECT_EQ(again.first, first.first);
+    EXPECT_EQ(again.second, first.second);
+    // Moved 2 m: the gap is now at z -4..-2, and the walk turns there instead.
+    auto moved = pathIn(1);
+    ASSERT_GE(moved.second.size(), 3u);
+    EXPECT_NEAR(moved.second[1].z, -2.35f, 0.15f);
+    EXPECT_TRUE(pathIn(-1).second == first.second); // the first room is still served right
+}
+
 } // namespace
 } // namespace ct

@@ -150,5 +150,39 @@ TEST(TriggerTest, OnlyPairsWithATriggerCount) {
     EXPECT_EQ(r.j.size(), 2u);
 }
 
+// Contacts of colliders that stay put hold while others move; whichever side of a pair moves,
+// trigger or solid, the change is heard.
+TEST(TriggerTest, AnyMovingSideChangesAPairAndStillPairsHold) {
+    Room r;
+    Scene& s = r.t.scene();
+    SceneObject& shelf = s.createObject("Shelf");
+    shelf.transform().localPosition = {0, 0.5f, 5};
+    auto& area = shelf.addComponent<BoxCollider>();
+    area.isTrigger = true;
+    area.size = {2, 1, 2};
+    shelf.addComponent<ContactLog>(&r.j);
+    SceneObject& crate = s.createObject("Crate");
+    crate.transform().localPosition = {0, 0.5f, 5};
+    crate.addComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    r.t.step();
+    Journal expected{"1 Shelf.enter Crate"};
+    EXPECT_EQ(r.j, expected);
+
+    r.walk(12); // the player passes the zone; the shelf and the crate stay as they were
+    expected.insert(expected.end(), {"6 Zone.enter Player", "6 Player.enter Zone", "9 Zone.exit Player",
+                                     "9 Player.exit Zone"});
+    EXPECT_EQ(r.j, expected);
+
+    shelf.transform().localPosition.x = 3; // the trigger moves off the crate
+    r.t.step();
+    crate.transform().localPosition.x = 3; // the solid moves back into it
+    r.t.step();
+    shelf.transform().localPosition.z = 4.5f; // both move, still overlapping: nothing
+    crate.transform().localPosition.z = 4.8f;
+    r.t.step();
+    expected.insert(expected.end(), {"14 Shelf.exit Crate", "15 Shelf.enter Crate"});
+    EXPECT_EQ(r.j, expected);
+}
+
 } // namespace
 } // namespace ct
