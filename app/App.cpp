@@ -91,7 +91,8 @@ Result<> setUpScene(Scene& scene, SettingsStore& store, RunPlan& plan) {
         if (auto set = scene.service<DeploymentService>().usePromotionEndpoints(o.promoServer, o.geoUrl); !set)
             return set.error();
     // Before any screen is built: the built-in player's taps must reach the UI in the same frame.
-    if (o.autoplay) prepareAutoplay(scene);
+    // A script may start the player too (its `autoplay` command).
+    if (o.autoplay || !o.script.empty()) prepareAutoplay(scene);
     registerGameScenes(scene);
     SceneList& list = SceneList::of(scene);
     if (list.count() == 0) return Error{"the build list is empty"};

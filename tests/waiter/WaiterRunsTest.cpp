@@ -78,5 +78,21 @@ TEST(WaiterRunsTest, AutoplayFollowsAScriptIntoEitherLevel) {
     }
 }
 
+// The script's own `autoplay` command, without --autoplay, plays the waiter level to its end.
+TEST(WaiterRunsTest, TheScriptsAutoplayCommandPlaysTheWaiterLevel) {
+    TempDir dir;
+    std::string script = (dir.path() / "play.play").string();
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("set int selected 1\nload Game_loading\nwait 3\nexpect scene Game_Demo\nautoplay\nwait 1\n"
+                   "expect scene Game_complete\n",
+                   f);
+        std::fclose(f);
+    }
+    auto r = runCountertop({"--headless", "--seed", "5", "--data-dir", dir.path().string(), "--script", script});
+    EXPECT_EQ(r.status, 0) << r.err << "\n--- log ---\n" << r.out;
+}
+
 } // namespace
 } // namespace ct
