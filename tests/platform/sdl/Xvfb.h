@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,15 +45,17 @@ public:
             }
             if (pid < 0) break;
             for (int i = 0; i < 100; ++i) {
-                if (std::filesystem::exists(sock)) {
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid) break; // it died: the number was taken
+                // Ours only when the lock names our server: a test started at the same moment may
+                // have taken this number, and its socket must not be mistaken for ours.
+                if (std::filesystem::exists(sock) && lockOwner(lock) == pid) {
                     m_pid = pid;
                     ::setenv("DISPLAY", disp.c_str(), 1);
                     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
                     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
                     return true;
                 }
-                int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) == pid) break; // it died: the number was taken
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
             ::kill(pid, SIGTERM);
@@ -70,6 +73,14 @@ public:
     }
 
 private:
+    // The process id an X server writes into its lock file, or -1.
+    static pid_t lockOwner(const std::string& lock) {
+        std::ifstream in(lock);
+        long owner = -1;
+        if (!(in >> owner)) return -1;
+        return static_cast<pid_t>(owner);
+    }
+
     pid_t m_pid = -1;
 };
 
