@@ -16,7 +16,9 @@
 #include "scenes/KitchenStations.h"
 #include "scenes/SceneParts.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <cassert>
 #include <cmath>
 #include <memory>
@@ -60,7 +62,26 @@ TexturePtr paintEndPicture(bool won) {
         }
         return (std::fabs(u - v) < 0.22f || std::fabs(u + v) < 0.22f) && std::fabs(u) < 0.75f;
     };
-    return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [=](int x, int y) {
+    // Whether each pixel corner lies inside, worked out once. A pixel whose corners and its
+    // neighbours' corners all agree lies wholly on one side (a star's tip, thinner than a pixel,
+    // always has an edge pixel beside it), so only the pixels near an edge are sampled 4 x 4.
+    constexpr int kCorners = kSize + 1;
+    std::vector<char> corner(static_cast<size_t>(kCorners * kCorners));
+    for (int y = 0; y < kCorners; ++y)
+        for (int x = 0; x < kCorners; ++x)
+            corner[static_cast<size_t>(y * kCorners + x)] =
+                inside(static_cast<float>(x) / kSize * 2 - 1, static_cast<float>(y) / kSize * 2 - 1) ? 1 : 0;
+    return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [&](int x, int y) {
+        auto at = [&](int cx, int cy) {
+            cx = std::clamp(cx, 0, kSize);
+            cy = std::clamp(cy, 0, kSize);
+            return corner[static_cast<size_t>(cy * kCorners + cx)];
+        };
+        const char c = at(x, y);
+        bool uniform = true;
+        for (int cy = y - 1; cy <= y + 2 && uniform; ++cy)
+            for (int cx = x - 1; cx <= x + 2 && uniform; ++cx) uniform = at(cx, cy) == c;
+        if (uniform) return c ? fg : bg;
         int hits = 0;
         for (int sy = 0; sy < kSamples; ++sy)
             for (int sx = 0; sx < kSamples; ++sx) {
