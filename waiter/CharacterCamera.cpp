@@ -16,21 +16,7 @@ float camera_math::deltaAngle(float a, float b) {
 }
 
 float camera_math::smoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
-    target = current + deltaAngle(current, target);
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2 / smoothTime;
-    float x = omega * dt;
-    float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * e;
-    float out = target + (change + temp) * e;
-    // Past the target: stop there.
-    if ((target - current > 0) == (out > target)) {
-        out = target;
-        velocity = dt > 0 ? (out - target) / dt : 0;
-    }
-    return out;
+    return smoothDamp(current, current + deltaAngle(current, target), velocity, smoothTime, dt);
 }
 
 float camera_math::lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * std::clamp(t, 0.0f, 1.0f); }

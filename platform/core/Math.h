@@ -193,6 +193,9 @@ inline float moveTowards(float from, float to, float maxStep) {
     if (std::fabs(to - from) <= maxStep) return to;
     return from + (to > from ? maxStep : -maxStep);
 }
+// A critically damped spring towards `target` that takes about `smoothTime` seconds; `velocity` is
+// the caller's state between calls. It never overshoots: past the target it stops there.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
 inline float pingPong(float t, float length) {
     float l2 = length * 2.0f;
     float v = std::fmod(std::fmod(t, l2) + l2, l2);
