@@ -26,8 +26,7 @@ protected:
         backend.pollEvents();
     }
     static Color at(const std::vector<uint8_t>& px, int x, int y) {
-        size_t i = (static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4;
-        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f, 1};
+        return pixelAt(px, static_cast<float>(x), static_cast<float>(y));
     }
     test::TestScene ts{true};
     SdlBackend backend;

@@ -42,10 +42,7 @@ protected:
         EXPECT_EQ(h, 720);
         return px;
     }
-    static Color at(const std::vector<uint8_t>& px, Vec2 p) {
-        size_t i = (static_cast<size_t>(p.y) * 1280 + static_cast<size_t>(p.x)) * 4;
-        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f, 1};
-    }
+    static Color at(const std::vector<uint8_t>& px, Vec2 p) { return pixelAt(px, p.x, p.y); }
 
     test::TestScene ts{true};
     SdlBackend backend; // closed before the scene goes

@@ -41,8 +41,8 @@ protected:
         return px;
     }
     static float brightness(const std::vector<uint8_t>& px, Vec2 p) {
-        size_t i = (static_cast<size_t>(p.y) * 1280 + static_cast<size_t>(p.x)) * 4;
-        return (px[i] + px[i + 1] + px[i + 2]) / (3 * 255.0f);
+        Color c = pixelAt(px, p.x, p.y);
+        return (c.r + c.g + c.b) / 3;
     }
     // Pixels clearly darker than the card inside a rectangle (texts on the light card).
     static int inkPixels(const std::vector<uint8_t>& px, Rect r) {

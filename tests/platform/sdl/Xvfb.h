@@ -2,6 +2,7 @@
 // A private X server for window tests: starts Xvfb on a free display number, points DISPLAY at it
 // and picks the software GL and the silent audio driver. Skips the test when Xvfb is not installed.
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Math.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -96,6 +98,11 @@ protected:
     static bool displayUp() { return s_xvfb != nullptr; }
     static const std::string& whyNoDisplay() { return s_why; }
     // The window the tests draw in; it remembers nothing in the settings store.
+    // The colour at (x, y) of a 1280 x 720 RGBA frame read back from the window.
+    static Color pixelAt(const std::vector<uint8_t>& px, float x, float y) {
+        size_t i = (static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4;
+        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f, 1};
+    }
     static WindowConfig windowConfig() {
         WindowConfig cfg;
         cfg.width = 1280;
