@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace ct {
@@ -212,6 +213,8 @@ struct GpuTexture {
     std::weak_ptr<Texture> source;
     GLuint id = 0;
     uint64_t version = 0;
+    int width = 0, height = 0; // of the copy on the GPU
+    PixelFormat format = PixelFormat::Rgba8;
     bool repeat = true;
     bool smooth = true;
     bool mipmapped = false;
@@ -352,9 +355,7 @@ struct GlRenderer::Impl {
         }
         glBindTexture(GL_TEXTURE_2D, g.id);
         if (g.version != t->version()) {
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t->pixels().data());
+            upload(g, *t);
             g.version = t->version();
             g.repeat = !t->repeat;
             g.smooth = !t->smooth;
@@ -379,6 +380,39 @@ struct GlRenderer::Impl {
         }
         g.lastFrame = frame;
         return g.id;
+    }
+
+    // Brings the GPU copy up to the texture's pixels: only the changed rows of the changed
+    // columns when the copy has the same size and format and the texture remembers every change
+    // since (an atlas page gaining a glyph), else the whole image. Coverage images are one
+    // channel on the GPU too, read as white with that alpha.
+    static void upload(GpuTexture& g, const Texture& t) {
+        const GLenum format = t.format() == PixelFormat::Rgba8 ? GL_RGBA : GL_RED;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        std::optional<PixelRect> changed;
+        if (g.version != 0 && g.width == t.width() && g.height == t.height() && g.format == t.format())
+            changed = t.changedSince(g.version);
+        if (changed) {
+            if (changed->empty()) return;
+            const size_t at = (static_cast<size_t>(changed->y) * static_cast<size_t>(t.width()) +
+                               static_cast<size_t>(changed->x)) * static_cast<size_t>(t.bytesPerPixel());
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, changed->x, changed->y, changed->width, changed->height, format,
+                            GL_UNSIGNED_BYTE, t.pixels().data() + at);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            return;
+        }
+        const GLint internal = t.format() == PixelFormat::Rgba8 ? GL_RGBA8 : GL_R8;
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, t.pixels().data());
+        if (t.format() == PixelFormat::Coverage8) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
+        g.width = t.width();
+        g.height = t.height();
+        g.format = t.format();
     }
 
     void dropDeadTextures() {

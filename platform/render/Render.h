@@ -7,16 +7,30 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ct {
 
-// An RGBA8 image made in code or decoded from PNG bytes. Rows run bottom to top. The backend
-// uploads it on first use and again whenever `version` changes.
+// A rectangle of whole pixels of an image, rows counted from the bottom.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// How a texture's pixels are stored: four bytes each, or one coverage byte each that draws as
+// white with that alpha (text; a quarter of the memory on both sides of the upload).
+enum class PixelFormat { Rgba8, Coverage8 };
+
+// An image made in code or decoded from PNG bytes. Rows run bottom to top. The backend uploads
+// it on first use and again whenever `version` changes: only the changed regions when every
+// change since its copy was an editRegion() of an unchanged size, else the whole image.
 class Texture {
 public:
-    Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+    Texture(int width, int height, std::vector<uint8_t> pixels, std::string name = {},
+            PixelFormat format = PixelFormat::Rgba8);
     static std::shared_ptr<Texture> solid(Color c, std::string name = {});
     // Decodes PNG (or JPEG) bytes; an error says why they are not an image
     // this can take (empty, over 64 MB, undecodable, either side over 8192 pixels).
@@ -24,11 +38,20 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    PixelFormat format() const { return m_format; }
+    int bytesPerPixel() const { return m_format == PixelFormat::Rgba8 ? 4 : 1; }
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
-    std::vector<uint8_t>& editPixels() {
-        ++m_version;
-        return m_pixels;
-    }
+    // The pixels to change at will: the whole image counts as changed.
+    std::vector<uint8_t>& editPixels();
+    // The pixels to change inside `region` only (clipped to the image).
+    std::vector<uint8_t>& editRegion(PixelRect region);
+    // Grows the image to at least width x height; what it showed stays at the same pixels and
+    // the new ones are 0. Never shrinks.
+    void grow(int width, int height);
+    // What changed after `version`: the bounding box of the regions edited since (empty when
+    // nothing did), or nothing when the whole image must be taken (a whole edit, a growth, or
+    // more edits than are remembered).
+    std::optional<PixelRect> changedSince(uint64_t version) const;
     Color pixel(int x, int y) const;
     const std::string& name() const { return m_name; }
     uint64_t version() const { return m_version; }
@@ -36,10 +59,19 @@ public:
     bool smooth = true; // linear filtering
 
 private:
+    struct Edit {
+        uint64_t version;
+        PixelRect region;
+    };
+    void wholeChange();
+
     int m_width, m_height;
+    PixelFormat m_format;
     std::vector<uint8_t> m_pixels;
     std::string m_name;
     uint64_t m_version = 1;
+    uint64_t m_editsFrom = 1; // m_edits holds every edit after this version
+    std::vector<Edit> m_edits;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

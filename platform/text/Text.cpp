@@ -20,7 +20,8 @@ namespace ct::text {
 
 namespace {
 
-constexpr int kPageSize = 1024;
+constexpr int kFirstPageSize = 256; // a page's side when it opens; it doubles while it fills
+constexpr int kPageSize = 1024;      // the most a page's side grows to
 constexpr int kPadding = 2;   // empty pixels round each glyph, so filtering never reads a neighbour
 constexpr int kPageBudget = 8; // pages kept before the atlas starts afresh at a trim
 
@@ -35,7 +36,7 @@ struct FontKey {
 // the line's top. `inkLeft`, `inkRight`: its extent from the pen as the font reports it.
 struct Glyph {
     int page = -1;
-    int x = 0, y = 0, w = 0, h = 0; // on the page, y from the page's top
+    int x = 0, y = 0, w = 0, h = 0; // on the page, rows from the bottom
     int left = 0, top = 0;
     int inkLeft = 0, inkRight = 0;
 };
@@ -174,7 +175,7 @@ public:
 private:
     struct Page {
         TexturePtr texture;
-        int shelfX = 0, shelfY = 0, shelfH = 0; // the open shelf, y from the top
+        int shelfX = 0, shelfY = 0, shelfH = 0; // the open shelf, y from the bottom
     };
     struct Line {
         size_t begin, end; // into the string's code points
@@ -221,43 +222,55 @@ private:
             g.left = x0 - pen;
             g.top = y0;
             place(g);
-            std::vector<uint8_t>& px = m_pages[static_cast<size_t>(g.page)].texture->editPixels();
+            Texture& page = *m_pages[static_cast<size_t>(g.page)].texture;
+            const auto pageW = static_cast<size_t>(page.width());
+            std::vector<uint8_t>& px = page.editRegion({g.x, g.y, g.w, g.h});
+            // The bitmap's top row goes to the glyph's highest row on the page.
             for (int y = 0; y < g.h; ++y)
                 for (int x = 0; x < g.w; ++x)
-                    px[(static_cast<size_t>(kPageSize - 1 - (g.y + y)) * kPageSize + static_cast<size_t>(g.x + x)) * 4 +
-                       3] = alpha(x0 + x, y0 + y);
+                    px[static_cast<size_t>(g.y + g.h - 1 - y) * pageW + static_cast<size_t>(g.x + x)] =
+                        alpha(x0 + x, y0 + y);
         }
         SDL_UnlockSurface(rgba);
         SDL_FreeSurface(rgba);
         return m_glyphs[key] = g;
     }
 
-    // Finds room for g.w × g.h on the open shelf of the last page, a new shelf, or a new page.
+    // Finds room for g.w x g.h on the open shelf of the last page or a new shelf above it,
+    // growing the page while it is under its largest size, else on a new page. Shelves run
+    // from the bottom row up.
     void place(Glyph& g) {
         int w = std::min(g.w, kPageSize - 2 * kPadding), h = std::min(g.h, kPageSize - 2 * kPadding);
         g.w = w;
         g.h = h;
-        auto fits = [&](Page& p) {
-            if (p.shelfX + w + 2 * kPadding > kPageSize) {
-                p.shelfY += p.shelfH;
-                p.shelfX = 0;
-                p.shelfH = 0;
-            }
-            return p.shelfY + h + 2 * kPadding <= kPageSize;
+        const int needW = w + 2 * kPadding, needH = h + 2 * kPadding;
+        auto take = [&](Page& p) {
+            const int size = p.texture->width();
+            if (p.shelfX + needW <= size && p.shelfY + std::max(p.shelfH, needH) <= size) return true;
+            if (needW > size || p.shelfY + p.shelfH + needH > size) return false;
+            p.shelfY += p.shelfH;
+            p.shelfX = 0;
+            p.shelfH = 0;
+            return true;
         };
-        if (m_pages.empty() || !fits(m_pages.back())) {
-            std::vector<uint8_t> px(static_cast<size_t>(kPageSize) * kPageSize * 4, 255);
-            for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
-            auto tex = std::make_shared<Texture>(kPageSize, kPageSize, std::move(px), "glyphs");
+        auto open = [&] {
+            auto tex = std::make_shared<Texture>(kFirstPageSize, kFirstPageSize, std::vector<uint8_t>{}, "glyphs",
+                                                 PixelFormat::Coverage8);
             tex->repeat = false;
             m_pages.push_back({tex});
+        };
+        if (m_pages.empty()) open();
+        while (!take(m_pages.back())) {
+            Texture& last = *m_pages.back().texture;
+            if (last.width() < kPageSize) last.grow(last.width() * 2, last.height() * 2);
+            else open();
         }
         Page& p = m_pages.back();
         g.page = static_cast<int>(m_pages.size() - 1);
         g.x = p.shelfX + kPadding;
         g.y = p.shelfY + kPadding;
-        p.shelfX += w + 2 * kPadding;
-        p.shelfH = std::max(p.shelfH, h + 2 * kPadding);
+        p.shelfX += needW;
+        p.shelfH = std::max(p.shelfH, needH);
     }
 
     // The glyphs of [begin, end) shaped as one line: what each shows, its pen (pixels) and the
@@ -368,10 +381,9 @@ private:
                 if (g.page < 0) continue;
                 float gx = static_cast<float>(x0 + p.pens[i] + g.left);
                 float gy = static_cast<float>(boxH - (top + g.top) - g.h);
-                constexpr float k = 1.0f / kPageSize;
-                out->glyphs.push_back({{gx, gy, static_cast<float>(g.w), static_cast<float>(g.h)},
-                                       {static_cast<float>(g.x) * k, static_cast<float>(kPageSize - g.y - g.h) * k,
-                                        static_cast<float>(g.w) * k, static_cast<float>(g.h) * k},
+                const auto w = static_cast<float>(g.w), h = static_cast<float>(g.h);
+                out->glyphs.push_back({{gx, gy, w, h},
+                                       {static_cast<float>(g.x), static_cast<float>(g.y), w, h},
                                        m_pages[static_cast<size_t>(g.page)].texture});
             }
         }
@@ -419,7 +431,7 @@ void addGlyphQuads(std::vector<DrawQuad>& out, const TextLayout& l, Vec2 origin,
         out.push_back({{origin.x + g.rect.x, origin.y + g.rect.y, g.rect.width, g.rect.height},
                        color,
                        g.page,
-                       g.uv,
+                       g.uv(),
                        0,
                        0,
                        clip});
@@ -431,15 +443,14 @@ TexturePtr compose(const TextLayout& l) {
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
     for (const GlyphQuad& g : l.glyphs) {
         const Texture& page = *g.page;
-        int sx = static_cast<int>(std::lround(g.uv.x * static_cast<float>(page.width())));
-        int sy = static_cast<int>(std::lround(g.uv.y * static_cast<float>(page.height())));
+        int sx = static_cast<int>(g.texels.x), sy = static_cast<int>(g.texels.y);
         int gx = static_cast<int>(g.rect.x), gy = static_cast<int>(g.rect.y);
         for (int y = 0; y < static_cast<int>(g.rect.height); ++y)
             for (int x = 0; x < static_cast<int>(g.rect.width); ++x) {
                 int dx = gx + x, dy = gy + y;
                 if (dx < 0 || dy < 0 || dx >= w || dy >= h) continue;
-                uint8_t a = page.pixels()[(static_cast<size_t>(sy + y) * static_cast<size_t>(page.width()) +
-                                           static_cast<size_t>(sx + x)) * 4 + 3];
+                uint8_t a = page.pixels()[static_cast<size_t>(sy + y) * static_cast<size_t>(page.width()) +
+                                          static_cast<size_t>(sx + x)];
                 uint8_t& d = px[(static_cast<size_t>(dy) * static_cast<size_t>(w) + static_cast<size_t>(dx)) * 4 + 3];
                 d = std::max(d, a);
             }

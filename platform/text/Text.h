@@ -1,7 +1,8 @@
 #pragma once
 // Text drawn from one glyph atlas. Each glyph is rasterised once per (font, pixel size, outline)
-// with the bundled DejaVu fonts into shared atlas pages (white, the coverage in alpha, tinted
-// when drawn, so a colour change or a fade never rasterises again); a string is laid out into a
+// with the bundled DejaVu fonts into shared atlas pages (one coverage byte a pixel, drawn as white
+// with that alpha and tinted, so a colour change or a fade never rasterises again; a page starts
+// small and grows as it fills, and only the new glyph's pixels are uploaded again); a string is laid out into a
 // run of glyph quads over those pages. Layouts are cached by their look; one unused for a while
 // is dropped. Works without a window (the UI, the GUI layer and the 3D text of both backends
 // share it). Main thread only.
@@ -27,11 +28,16 @@ struct Style {
 };
 
 // One glyph of a laid-out string: where it goes in the string's box (pixels, origin at the
-// box's lower left) and where it lies on its atlas page.
+// box's lower left) and where it lies on its atlas page (pixels, rows from the bottom). Pages
+// grow while they fill; a glyph keeps its pixels, so uv() is taken against the page as it is now.
 struct GlyphQuad {
     Rect rect;
-    Rect uv;
+    Rect texels;
     TexturePtr page;
+    Rect uv() const {
+        const auto w = static_cast<float>(page->width()), h = static_cast<float>(page->height());
+        return {texels.x / w, texels.y / h, texels.width / w, texels.height / h};
+    }
 };
 
 struct TextLayout {

@@ -43,7 +43,7 @@ private:
                 Vec3 centre{ox - w * 0.5f + (g.rect.x + g.rect.width * 0.5f) * k,
                             oy - h * 0.5f + (g.rect.y + g.rect.height * 0.5f) * k, 0};
                 Mat4 model = origin * Mat4::trs(centre, Quat::identity(), {g.rect.width * k, g.rect.height * k, 1});
-                list.world.push_back({g.page, c, model, at, 0, t.object().layer, g.uv});
+                list.world.push_back({g.page, c, model, at, 0, t.object().layer, g.uv()});
             }
         };
         float tw = text->size.x * k, th = text->size.y * k;

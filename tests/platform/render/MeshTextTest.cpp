@@ -156,9 +156,33 @@ TEST(TextTest, GlyphsAreRasterisedOnceIntoSharedPages) {
     for (const text::GlyphQuad& g : b->glyphs) EXPECT_EQ(g.page, page);
     // The same glyphs in another order add nothing to the atlas.
     EXPECT_EQ(page->version(), version);
-    EXPECT_EQ(b->glyphs[0].uv, a->glyphs[0].uv);
-    EXPECT_EQ(b->glyphs[5].uv, a->glyphs[6].uv) << "the 2";
-    EXPECT_EQ(b->glyphs[6].uv, a->glyphs[5].uv) << "the 1";
+    EXPECT_EQ(b->glyphs[0].texels, a->glyphs[0].texels);
+    EXPECT_EQ(b->glyphs[5].texels, a->glyphs[6].texels) << "the 2";
+    EXPECT_EQ(b->glyphs[6].texels, a->glyphs[5].texels) << "the 1";
+}
+
+TEST(TextTest, AFillingPageGrowsUnderTheLayoutsThatUseIt) {
+    auto style = [](int px, bool bold) {
+        text::Style st;
+        st.pixelSize = px;
+        st.bold = bold;
+        return st;
+    };
+    text::LayoutPtr held = text::layout("Grow 42", style(26, true));
+    ASSERT_TRUE(held);
+    const TexturePtr page = held->glyphs[0].page;
+    const int side = page->width();
+    const size_t pages = text::atlasPages();
+    TexturePtr before = text::compose(*held);
+    // Large glyphs until the page has grown or another one opened.
+    for (int size = 60; size <= 400 && page->width() == side && text::atlasPages() == pages; size += 20)
+        ASSERT_TRUE(text::layout("ABCDEFGHIJKLMNOPQRSTUVWXYZ", style(size, false)));
+    ASSERT_TRUE(page->width() > side || text::atlasPages() > pages);
+    TexturePtr after = text::compose(*held);
+    ASSERT_EQ(after->pixels(), before->pixels()) << "the held layout shows the same glyphs";
+    const text::GlyphQuad& g = held->glyphs[0];
+    EXPECT_FLOAT_EQ(g.uv().x * static_cast<float>(page->width()), g.texels.x);
+    EXPECT_FLOAT_EQ(g.uv().height * static_cast<float>(page->height()), g.texels.height);
 }
 
 } // namespace

@@ -60,5 +60,38 @@ TEST(TextureTest, FromPngSaysWhyBytesAreNoImage) {
     }
 }
 
+TEST(TextureTest, RegionEditsAreRememberedUntilAWholeChange) {
+    Texture t(16, 8, {}, "page", PixelFormat::Coverage8);
+    ASSERT_EQ(t.pixels().size(), 16u * 8u);
+    const uint64_t start = t.version();
+    EXPECT_EQ(t.changedSince(start), PixelRect{}) << "nothing changed yet";
+    EXPECT_EQ(t.changedSince(0), std::nullopt) << "a copy older than the texture takes it whole";
+    t.editRegion({2, 1, 3, 2})[static_cast<size_t>(1 * 16 + 2)] = 200;
+    const uint64_t afterFirst = t.version();
+    t.editRegion({10, 5, 20, 20}); // clipped to the image
+    EXPECT_EQ(t.changedSince(start), (PixelRect{2, 1, 14, 7})) << "both, as one box";
+    EXPECT_EQ(t.changedSince(afterFirst), (PixelRect{10, 5, 6, 3})) << "only the later one";
+    EXPECT_EQ(t.pixel(2, 1), Color(1, 1, 1, 200 / 255.0f)) << "coverage reads as white with that alpha";
+
+    // Growing keeps every pixel where it was; then only a whole upload will do.
+    t.grow(32, 16);
+    EXPECT_EQ(t.width(), 32);
+    EXPECT_EQ(t.height(), 16);
+    EXPECT_EQ(t.pixel(2, 1), Color(1, 1, 1, 200 / 255.0f));
+    EXPECT_EQ(t.pixel(20, 10), Color(1, 1, 1, 0));
+    EXPECT_EQ(t.changedSince(afterFirst), std::nullopt);
+    const uint64_t grown = t.version();
+    t.editRegion({0, 0, 1, 1});
+    EXPECT_EQ(t.changedSince(grown), (PixelRect{0, 0, 1, 1}));
+    t.editPixels();
+    EXPECT_EQ(t.changedSince(grown), std::nullopt);
+
+    // Past the edits it remembers, an old copy is taken whole again.
+    const uint64_t before = t.version();
+    for (int i = 0; i < 100; ++i) t.editRegion({i % 32, 0, 1, 1});
+    EXPECT_EQ(t.changedSince(before), std::nullopt);
+    EXPECT_EQ(t.changedSince(t.version() - 1), (PixelRect{99 % 32, 0, 1, 1}));
+}
+
 } // namespace
 } // namespace ct

@@ -278,6 +278,47 @@ TEST_F(SdlBackendTest, ScreenshotShowsTheSceneTheUiAndTheText) {
     EXPECT_NEAR(px[i] / 255.0f, kSky.r, 3.0f / 255);
 }
 
+TEST_F(SdlBackendTest, EditedRegionsOfACoverageTextureReachTheScreen) {
+    // 8 x 4 coverage texels drawn 10 px each in red: covered texels show red, the rest the sky.
+    auto tex = std::make_shared<Texture>(8, 4, std::vector<uint8_t>{}, "coverage", PixelFormat::Coverage8);
+    tex->smooth = false;
+    ui::Image& img = ui::makeImage(*scene.find("Canvas"), "Coverage", {0.85f, 0.6f}, {0, 0}, {80, 40}, kRed);
+    img.sprite = tex;
+    frame();
+    const Vec2 centre = *ui::screenCenterOf(img.object());
+    auto texel = [&](int x, int y) { return Vec2{centre.x + (x - 3.5f) * 10, centre.y + (y - 1.5f) * 10}; };
+    auto shown = [&](int x, int y) {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(backend.readPixels(px, w, h));
+        const Vec2 p = texel(x, y);
+        return pixelAt(px, p.x, p.y);
+    };
+    const Color sky = shown(0, 0);
+    expectColor(sky, kSky, "nothing covered yet");
+    auto cover = [&](PixelRect r) {
+        std::vector<uint8_t>& px = tex->editRegion(r);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) px[static_cast<size_t>(y * tex->width() + x)] = 255;
+    };
+    // Two edits between frames, then one more: each lands where it was made, and a later
+    // upload of a region keeps what earlier ones brought.
+    cover({1, 1, 2, 2});
+    cover({6, 0, 1, 1});
+    frame();
+    cover({7, 3, 1, 1});
+    frame();
+    struct Case {
+        int x, y;
+        bool covered;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{2, 2, true}, Case{6, 0, true}, Case{7, 3, true}, Case{0, 0, false},
+                          Case{3, 1, false}, Case{6, 3, false}, Case{7, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "texel " << c.x << "," << c.y);
+        expectColor(shown(c.x, c.y), c.covered ? kRed : sky, c.covered ? "covered" : "left as it was");
+    }
+}
+
 TEST_F(SdlBackendTest, ClickAsSdlEventsReachesTheButtonOnce) {
     Vec2 centre = *ui::screenCenterOf(button->object());
     pushButton(centre, true);
