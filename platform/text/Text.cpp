@@ -20,7 +20,7 @@ namespace ct::text {
 
 namespace {
 
-constexpr int kFirstPageSize = 256; // a page's side when it opens; it doubles while it fills
+constexpr int kFirstPageSize = 256; // a page's sides when it opens; they double in turn while it fills
 constexpr int kPageSize = 1024;      // the most a page's side grows to
 constexpr int kPadding = 2;   // empty pixels round each glyph, so filtering never reads a neighbour
 constexpr int kPageBudget = 8; // pages kept before the atlas starts afresh at a trim
@@ -245,9 +245,9 @@ private:
         g.h = h;
         const int needW = w + 2 * kPadding, needH = h + 2 * kPadding;
         auto take = [&](Page& p) {
-            const int size = p.texture->width();
-            if (p.shelfX + needW <= size && p.shelfY + std::max(p.shelfH, needH) <= size) return true;
-            if (needW > size || p.shelfY + p.shelfH + needH > size) return false;
+            const int pageW = p.texture->width(), pageH = p.texture->height();
+            if (p.shelfX + needW <= pageW && p.shelfY + std::max(p.shelfH, needH) <= pageH) return true;
+            if (needW > pageW || p.shelfY + p.shelfH + needH > pageH) return false;
             p.shelfY += p.shelfH;
             p.shelfX = 0;
             p.shelfH = 0;
@@ -261,8 +261,10 @@ private:
         };
         if (m_pages.empty()) open();
         while (!take(m_pages.back())) {
+            // Taller first (the shelves stay as they are), then wider (the open shelf goes on).
             Texture& last = *m_pages.back().texture;
-            if (last.width() < kPageSize) last.grow(last.width() * 2, last.height() * 2);
+            if (last.height() <= last.width() && last.height() < kPageSize) last.grow(last.width(), last.height() * 2);
+            else if (last.width() < kPageSize) last.grow(last.width() * 2, last.height());
             else open();
         }
         Page& p = m_pages.back();

@@ -1,18 +1,87 @@
 #include "platform/web/Web.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
+#include <cstdio>
 #include <optional>
+#include <type_traits>
 
 namespace ct {
 
 namespace {
+
+// The transfer library, loaded with the first request: a run that asks for nothing never maps
+// it and the TLS and protocol libraries it brings (about 5 MB of every process otherwise).
+struct CurlLib {
+#define CT_CURL_FN(name) decltype(&::curl_##name) name = nullptr;
+    CT_CURL_FN(global_init)
+    CT_CURL_FN(multi_init)
+    CT_CURL_FN(multi_cleanup)
+    CT_CURL_FN(multi_add_handle)
+    CT_CURL_FN(multi_remove_handle)
+    CT_CURL_FN(multi_perform)
+    CT_CURL_FN(multi_poll)
+    CT_CURL_FN(multi_info_read)
+    CT_CURL_FN(easy_init)
+    CT_CURL_FN(easy_cleanup)
+    CT_CURL_FN(easy_setopt)
+    CT_CURL_FN(easy_getinfo)
+    CT_CURL_FN(easy_strerror)
+    CT_CURL_FN(easy_escape)
+    CT_CURL_FN(free)
+#undef CT_CURL_FN
+};
+
+// The library with every entry point found and started, or nullptr (said once on standard
+// error) when it cannot be loaded. Loaded once per process; never unloaded.
+const CurlLib* loadCurl() {
+    static const CurlLib* loaded = []() -> const CurlLib* {
+        void* so = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!so) so = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+        if (!so) {
+            std::fprintf(stderr, "web: cannot load the transfer library: %s\n", dlerror());
+            return nullptr;
+        }
+        static CurlLib c;
+        bool complete = true;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(so, name));
+            complete = complete && fn;
+        };
+#define CT_CURL_FIND(name) find(c.name, "curl_" #name);
+        CT_CURL_FIND(global_init)
+        CT_CURL_FIND(multi_init)
+        CT_CURL_FIND(multi_cleanup)
+        CT_CURL_FIND(multi_add_handle)
+        CT_CURL_FIND(multi_remove_handle)
+        CT_CURL_FIND(multi_perform)
+        CT_CURL_FIND(multi_poll)
+        CT_CURL_FIND(multi_info_read)
+        CT_CURL_FIND(easy_init)
+        CT_CURL_FIND(easy_cleanup)
+        CT_CURL_FIND(easy_setopt)
+        CT_CURL_FIND(easy_getinfo)
+        CT_CURL_FIND(easy_strerror)
+        CT_CURL_FIND(easy_escape)
+        CT_CURL_FIND(free)
+#undef CT_CURL_FIND
+        if (!complete || c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            std::fprintf(stderr, "web: the transfer library is incomplete or did not start\n");
+            return nullptr;
+        }
+        return &c;
+    }();
+    return loaded;
+}
+
+// Only called once loadCurl() succeeded (a service with a transfer handle).
+const CurlLib& lib() { return *loadCurl(); }
 
 CURLM* multiOf(void* p) { return static_cast<CURLM*>(p); }
 
@@ -83,19 +152,24 @@ void WebRequest::finish(WebResult result, std::string error, long code, std::str
     markDone();
 }
 
-WebService::WebService(Scene& scene) : m_scene(scene) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_multi = curl_multi_init();
-    if (!m_multi) m_scene.log().error("web: the transfer library could not start; every request will fail");
+WebService::WebService(Scene& scene) : m_scene(scene) {}
+
+bool WebService::libraryStarted() {
+    if (m_multi || m_libraryFailed) return m_multi != nullptr;
+    if (loadCurl()) m_multi = lib().multi_init();
+    if (!m_multi) {
+        m_libraryFailed = true;
+        m_scene.log().error("web: the transfer library could not start; every request will fail");
+    }
+    return m_multi != nullptr;
 }
 
 WebService::~WebService() {
     for (auto& t : m_transfers) {
-        if (m_multi) curl_multi_remove_handle(multiOf(m_multi), t->easy);
-        curl_easy_cleanup(t->easy);
+        if (m_multi) lib().multi_remove_handle(multiOf(m_multi), t->easy);
+        lib().easy_cleanup(t->easy);
     }
-    if (m_multi) curl_multi_cleanup(multiOf(m_multi));
+    if (m_multi) lib().multi_cleanup(multiOf(m_multi));
 }
 
 WebRequestPtr WebService::get(std::string url) { return start(std::move(url), WebRequest::Kind::Text, nullptr); }
@@ -107,14 +181,14 @@ WebRequestPtr WebService::getTexture(std::string url) {
 WebRequestPtr WebService::postForm(std::string url, const FormFields& fields) {
     // Each name and value escaped by the library, joined in the given order.
     std::string form;
-    CURL* escaper = curl_easy_init();
+    CURL* escaper = libraryStarted() ? lib().easy_init() : nullptr;
     for (const auto& [name, value] : fields) {
-        char* n = escaper ? curl_easy_escape(escaper, name.data(), static_cast<int>(name.size())) : nullptr;
-        char* v = escaper ? curl_easy_escape(escaper, value.data(), static_cast<int>(value.size())) : nullptr;
+        char* n = escaper ? lib().easy_escape(escaper, name.data(), static_cast<int>(name.size())) : nullptr;
+        char* v = escaper ? lib().easy_escape(escaper, value.data(), static_cast<int>(value.size())) : nullptr;
         if (!n || !v) {
-            curl_free(n);
-            curl_free(v);
-            curl_easy_cleanup(escaper);
+            lib().free(n);
+            lib().free(v);
+            lib().easy_cleanup(escaper);
             auto r = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
             ++m_started;
             r->finish(WebResult::ConnectionError, "could not encode the form", 0, {}, {});
@@ -124,10 +198,10 @@ WebRequestPtr WebService::postForm(std::string url, const FormFields& fields) {
         form += n;
         form += '=';
         form += v;
-        curl_free(n);
-        curl_free(v);
+        lib().free(n);
+        lib().free(v);
     }
-    curl_easy_cleanup(escaper);
+    lib().easy_cleanup(escaper);
     return start(std::move(url), WebRequest::Kind::Text, &form);
 }
 
@@ -138,7 +212,7 @@ WebRequestPtr WebService::start(std::string url, WebRequest::Kind kind, const st
         request->finish(WebResult::ConnectionError, "only http and https addresses are requested", 0, {}, {});
         return request;
     }
-    CURL* easy = m_multi ? curl_easy_init() : nullptr;
+    CURL* easy = libraryStarted() ? lib().easy_init() : nullptr;
     if (!easy) {
         request->finish(WebResult::ConnectionError, "the transfer library could not start", 0, {}, {});
         return request;
@@ -150,28 +224,28 @@ WebRequestPtr WebService::start(std::string url, WebRequest::Kind kind, const st
     t->cap = kind == WebRequest::Kind::Image ? limits.imageBodyCap : limits.textBodyCap;
     t->imageMaxSide = limits.imageMaxSide;
 
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits.maxRedirects)));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(limits.connectTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(limits.totalTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.lowSpeedSeconds)));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Countertop/0.1");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<BodySink*>(t.get()));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    if (form) curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form->c_str());
+    lib().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    lib().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    lib().easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits.maxRedirects)));
+    lib().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(limits.connectTimeoutSeconds));
+    lib().easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(limits.totalTimeoutSeconds));
+    lib().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    lib().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.lowSpeedSeconds)));
+    lib().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+    lib().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    lib().easy_setopt(easy, CURLOPT_USERAGENT, "Countertop/0.1");
+    lib().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+    lib().easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<BodySink*>(t.get()));
+    lib().easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    lib().easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    if (form) lib().easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form->c_str());
 
-    if (curl_multi_add_handle(multiOf(m_multi), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    if (lib().multi_add_handle(multiOf(m_multi), easy) != CURLM_OK) {
+        lib().easy_cleanup(easy);
         request->finish(WebResult::ConnectionError, "the transfer library could not start", 0, {}, {});
         return request;
     }
@@ -190,34 +264,34 @@ void WebService::poll() {
     // Released requests are aborted first, so their sockets close now.
     std::erase_if(m_transfers, [multi](const std::unique_ptr<Transfer>& t) {
         if (!t->request.expired()) return false;
-        curl_multi_remove_handle(multi, t->easy);
-        curl_easy_cleanup(t->easy);
+        lib().multi_remove_handle(multi, t->easy);
+        lib().easy_cleanup(t->easy);
         return true;
     });
     if (m_transfers.empty()) return;
 
     int running = 0;
-    curl_multi_perform(multi, &running);
+    lib().multi_perform(multi, &running);
     if (running > 0 && m_pollWait > 0) {
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(millis(m_pollWait)), nullptr);
-        curl_multi_perform(multi, &running);
+        lib().multi_poll(multi, nullptr, 0, static_cast<int>(millis(m_pollWait)), nullptr);
+        lib().multi_perform(multi, &running);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = lib().multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         CURLcode code = msg->data.result;
         auto it =
             std::find_if(m_transfers.begin(), m_transfers.end(), [easy](const auto& t) { return t->easy == easy; });
-        curl_multi_remove_handle(multi, easy);
+        lib().multi_remove_handle(multi, easy);
         if (it == m_transfers.end()) {
-            curl_easy_cleanup(easy);
+            lib().easy_cleanup(easy);
             continue;
         }
         std::unique_ptr<Transfer> done = std::move(*it);
         m_transfers.erase(it);
         complete(*done, static_cast<int>(code));
-        curl_easy_cleanup(done->easy);
+        lib().easy_cleanup(done->easy);
     }
 }
 
@@ -225,13 +299,13 @@ void WebService::complete(Transfer& t, int curlCode) {
     WebRequestPtr request = t.request.lock();
     if (!request) return;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    lib().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     auto code = static_cast<CURLcode>(curlCode);
     if (code != CURLE_OK) {
         std::string why;
         if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) why = fmt::format("reply larger than {} bytes", t.cap);
         else if (t.errorText[0]) why = t.errorText;
-        else why = curl_easy_strerror(code);
+        else why = lib().easy_strerror(code);
         while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
         request->finish(WebResult::ConnectionError, std::move(why), status, {}, {});
         return;

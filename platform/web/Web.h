@@ -114,9 +114,13 @@ private:
     struct Transfer;
     WebRequestPtr start(std::string url, WebRequest::Kind kind, const std::string* form);
     void complete(Transfer& t, int curlCode);
+    // Loads and starts the transfer library on the first call; false, said once in the log,
+    // when it cannot be had (then every request fails).
+    bool libraryStarted();
 
     Scene& m_scene;
-    void* m_multi = nullptr; // CURLM*, kept out of this header
+    void* m_multi = nullptr; // CURLM*, kept out of this header; made by the first request
+    bool m_libraryFailed = false;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
     double m_pollWait = 0;
     size_t m_started = 0;
