@@ -1,75 +1,110 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <unordered_map>
 
 namespace ct {
 
 namespace {
 
 constexpr int kInitialChannels = 16;
+constexpr int kMaxVolume = 128;
 
-void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// A clip as an in-memory 16-bit mono WAV, which SDL_mixer converts to the device's format.
-std::vector<uint8_t> toWav(const AudioClip& clip) {
-    const auto& s = clip.samples();
-    const uint32_t dataBytes = static_cast<uint32_t>(s.size() * 2);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    const char* riff = "RIFF";
-    out.insert(out.end(), riff, riff + 4);
-    putLE(out, 36 + dataBytes, 4);
-    const char* wavefmt = "WAVEfmt ";
-    out.insert(out.end(), wavefmt, wavefmt + 8);
-    putLE(out, 16, 4); // fmt chunk size
-    putLE(out, 1, 2);  // PCM
-    putLE(out, 1, 2);  // mono
-    putLE(out, AudioClip::kSampleRate, 4);
-    putLE(out, AudioClip::kSampleRate * 2, 4); // byte rate
-    putLE(out, 2, 2);                          // block align
-    putLE(out, 16, 2);                         // bits per sample
-    const char* data = "data";
-    out.insert(out.end(), data, data + 4);
-    putLE(out, dataBytes, 4);
-    for (float f : s) {
-        float c = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
-        auto v = static_cast<int16_t>(std::lround(c * 32767.0f));
-        putLE(out, static_cast<uint16_t>(v), 2);
-    }
-    return out;
-}
-
-int toDeviceVolume(float level) { return static_cast<int>(std::lround(level * MIX_MAX_VOLUME)); }
+int toDeviceVolume(float level) { return static_cast<int>(std::lround(level * kMaxVolume)); }
 
 float unitClamp(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
-bool openWith(const char* forcedDriver, std::string& why) {
+} // namespace
+
+// --- the device ---
+
+// One clip sounding on a channel. The clip is held from play() until the channel plays another
+// or is halted, so the samples the callback reads stay alive.
+struct AudioDevice::Channels {
+    struct Channel {
+        std::shared_ptr<const AudioClip> clip;
+        const float* samples = nullptr;
+        size_t count = 0, at = 0;
+        bool loop = false, paused = false, playing = false;
+        int volume = kMaxVolume;
+    };
+    std::vector<Channel> list;
+
+    // Runs on the device's thread: the sum of the playing channels, each at its volume, the same
+    // on both sides, clipped to full scale.
+    static void mix(void* self, Uint8* stream, int bytes) {
+        auto& channels = static_cast<Channels*>(self)->list;
+        auto* out = reinterpret_cast<float*>(stream);
+        const size_t frames = static_cast<size_t>(bytes) / (2 * sizeof(float));
+        for (size_t i = 0; i < frames; ++i) {
+            float sum = 0;
+            for (Channel& c : channels) {
+                if (!c.playing || c.paused) continue;
+                if (c.at >= c.count) {
+                    if (!c.loop || c.count == 0) {
+                        c.playing = false;
+                        continue;
+                    }
+                    c.at = 0;
+                }
+                const float v = c.samples[c.at++];
+                sum += (std::isfinite(v) ? v : 0.0f) * static_cast<float>(c.volume) / kMaxVolume;
+            }
+            sum = std::clamp(sum, -1.0f, 1.0f);
+            out[2 * i] = sum;
+            out[2 * i + 1] = sum;
+        }
+        // A clip that ended exactly at the end of the buffer is over now, not at the next call.
+        for (Channel& c : channels)
+            if (c.playing && !c.loop && c.at >= c.count) c.playing = false;
+    }
+};
+
+namespace {
+
+// Opens the SDL device for 44.1 kHz stereo floats (SDL converts to what the hardware takes);
+// 0 and `why` when it cannot.
+SDL_AudioDeviceID openWith(const char* forcedDriver, SDL_AudioCallback mix, void* channels, std::string& why) {
     if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
     int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (forcedDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (rc != 0) {
         why = SDL_GetError();
-        return false;
+        return 0;
     }
-    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-        why = Mix_GetError();
+    SDL_AudioSpec want{};
+    want.freq = AudioClip::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = mix;
+    want.userdata = channels;
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (id == 0) {
+        why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return 0;
     }
-    return true;
+    return id;
 }
+
+// Holds the device's callback off while the channels are changed.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID id) : m_id(id) { SDL_LockAudioDevice(m_id); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(m_id); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID m_id;
+};
 
 } // namespace
 
-// --- the device ---
+AudioDevice::AudioDevice() = default;
 
 AudioDevice::~AudioDevice() {
     close();
@@ -79,71 +114,105 @@ AudioDevice::~AudioDevice() {
 Result<> AudioDevice::open() {
     if (m_open) return {};
     m_fallbackReason.clear();
+    m_channels = std::make_unique<Channels>();
+    m_channels->list.resize(kInitialChannels);
     std::string first, second;
-    if (!openWith(nullptr, first)) {
-        if (!openWith("dummy", second))
+    m_id = openWith(nullptr, &Channels::mix, m_channels.get(), first);
+    if (m_id == 0) {
+        m_id = openWith("dummy", &Channels::mix, m_channels.get(), second);
+        if (m_id == 0) {
+            m_channels.reset();
             return Error{"no audio device: default driver: " + first + "; dummy driver: " + second};
+        }
         m_fallbackReason = "default audio driver failed (" + first + "), using the dummy driver";
     }
     m_open = true;
     ++m_epoch;
     const char* name = SDL_GetCurrentAudioDriver();
     m_driver = name ? name : "";
-    m_taken.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
+    m_taken.assign(m_channels->list.size(), false);
+    SDL_PauseAudioDevice(m_id, 0);
     return {};
 }
 
 void AudioDevice::close() {
     if (!m_open) return;
-    Mix_HaltChannel(-1);
-    for (auto& [clip, c] : m_chunks) Mix_FreeChunk(c.chunk);
-    m_chunks.clear();
-    m_taken.clear();
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(m_id); // the callback has stopped when this returns
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_channels.reset();
+    m_taken.clear();
+    m_id = 0;
     m_open = false;
     m_driver.clear();
 }
 
-int AudioDevice::soundingChannels() const { return m_open ? Mix_Playing(-1) : 0; }
-
-Mix_Chunk* AudioDevice::chunkFor(const AudioClipPtr& clip) {
-    // Chunks of clips nobody holds any more are freed (Mix_FreeChunk halts a channel draining one).
-    for (auto it = m_chunks.begin(); it != m_chunks.end();) {
-        if (it->second.clip.expired()) {
-            Mix_FreeChunk(it->second.chunk);
-            it = m_chunks.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    auto it = m_chunks.find(clip.get());
-    if (it != m_chunks.end()) return it->second.chunk;
-    std::vector<uint8_t> wav = toWav(*clip);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!chunk) return nullptr;
-    m_chunks[clip.get()] = {clip, chunk};
-    return chunk;
+int AudioDevice::soundingChannels() const {
+    if (!m_open) return 0;
+    DeviceLock lock(m_id);
+    return static_cast<int>(std::count_if(m_channels->list.begin(), m_channels->list.end(),
+                                          [](const Channels::Channel& c) { return c.playing; }));
 }
 
 int AudioDevice::takeChannel() {
+    if (!m_open) return -1;
+    DeviceLock lock(m_id);
+    auto& list = m_channels->list;
     for (size_t i = 0; i < m_taken.size(); ++i) {
-        int ch = static_cast<int>(i);
-        if (!m_taken[i] && !Mix_Playing(ch)) {
+        if (!m_taken[i] && !list[i].playing) {
             m_taken[i] = true;
-            return ch;
+            return static_cast<int>(i);
         }
     }
-    int n = static_cast<int>(m_taken.size());
-    int grown = Mix_AllocateChannels(n * 2);
-    if (grown <= n) return -1;
-    m_taken.resize(static_cast<size_t>(grown), false);
-    m_taken[static_cast<size_t>(n)] = true;
-    return n;
+    const size_t n = list.size();
+    list.resize(n * 2);
+    m_taken.resize(n * 2, false);
+    m_taken[n] = true;
+    return static_cast<int>(n);
 }
 
 void AudioDevice::freeChannel(int channel) {
     if (channel >= 0 && static_cast<size_t>(channel) < m_taken.size()) m_taken[static_cast<size_t>(channel)] = false;
+}
+
+bool AudioDevice::play(int channel, const std::shared_ptr<const AudioClip>& clip, bool loop, int volume) {
+    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size() || !clip) return false;
+    const std::vector<float>& samples = clip->samples(); // made here, never on the device's thread
+    if (samples.empty()) return false;
+    std::shared_ptr<const AudioClip> previous; // let go of after the lock
+    DeviceLock lock(m_id);
+    Channels::Channel& c = m_channels->list[static_cast<size_t>(channel)];
+    previous = std::move(c.clip);
+    c = {clip, samples.data(), samples.size(), 0, loop, false, true, std::clamp(volume, 0, kMaxVolume)};
+    return true;
+}
+
+void AudioDevice::halt(int channel) {
+    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size()) return;
+    std::shared_ptr<const AudioClip> previous; // let go of after the lock
+    DeviceLock lock(m_id);
+    Channels::Channel& c = m_channels->list[static_cast<size_t>(channel)];
+    c.playing = false;
+    previous = std::move(c.clip);
+    c.samples = nullptr;
+    c.count = c.at = 0;
+}
+
+void AudioDevice::pause(int channel, bool paused) {
+    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size()) return;
+    DeviceLock lock(m_id);
+    m_channels->list[static_cast<size_t>(channel)].paused = paused;
+}
+
+void AudioDevice::setVolume(int channel, int volume) {
+    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size()) return;
+    DeviceLock lock(m_id);
+    m_channels->list[static_cast<size_t>(channel)].volume = std::clamp(volume, 0, kMaxVolume);
+}
+
+int AudioDevice::volume(int channel) const {
+    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size()) return -1;
+    DeviceLock lock(m_id);
+    return m_channels->list[static_cast<size_t>(channel)].volume;
 }
 
 // --- voices ---
@@ -179,20 +248,19 @@ uint64_t AudioMixer::startVoice(AudioSource& owner, AudioClipPtr clip, bool loop
     v.scale = scale;
     v.loop = loop;
     v.startedAt = m_scene.time().unscaledTime;
-    if (AudioDevice* d = m_device; d && d->isOpen()) {
-        Mix_Chunk* chunk = d->chunkFor(v.clip);
-        int ch = chunk ? d->takeChannel() : -1;
+    if (AudioDevice* d = m_device; d && d->isOpen() && v.clip) {
+        int ch = d->takeChannel();
         if (ch >= 0) {
             v.channel = ch;
             v.deviceEpoch = d->epoch();
-            applyVolume(v);
-            if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-                m_scene.log().errorf("audio: cannot play \"{}\": {}", v.clip->name(), Mix_GetError());
+            v.appliedVolume = toDeviceVolume(levelOf(v));
+            if (!d->play(ch, v.clip, loop, v.appliedVolume)) {
+                m_scene.log().errorf("audio: cannot play \"{}\": it has no samples", v.clip->name());
                 d->freeChannel(ch);
                 v.channel = -1;
             }
         } else {
-            m_scene.log().errorf("audio: no channel for \"{}\": {}", v.clip->name(), Mix_GetError());
+            m_scene.log().errorf("audio: no channel for \"{}\"", v.clip->name());
         }
     }
     m_voices.push_back(std::move(v));
@@ -213,7 +281,7 @@ const AudioMixer::Voice* AudioMixer::findVoice(uint64_t id) const {
 
 void AudioMixer::release(Voice& v, bool halt) {
     if (onDevice(v)) {
-        if (halt) Mix_HaltChannel(v.channel);
+        if (halt) m_device->halt(v.channel);
         m_device->freeChannel(v.channel);
     }
     v.channel = -1;
@@ -238,7 +306,7 @@ void AudioMixer::pauseVoice(uint64_t id, double now) {
     Voice* v = findVoice(id);
     if (!v || v->pausedAt >= 0) return;
     v->pausedAt = now;
-    if (onDevice(*v)) Mix_Pause(v->channel);
+    if (onDevice(*v)) m_device->pause(v->channel, true);
 }
 
 void AudioMixer::resumeVoice(uint64_t id, double now) {
@@ -246,7 +314,7 @@ void AudioMixer::resumeVoice(uint64_t id, double now) {
     if (!v || v->pausedAt < 0) return;
     v->startedAt += now - v->pausedAt;
     v->pausedAt = -1;
-    if (onDevice(*v)) Mix_Resume(v->channel);
+    if (onDevice(*v)) m_device->pause(v->channel, false);
 }
 
 float AudioMixer::levelOf(const Voice& v) const {
@@ -259,7 +327,7 @@ void AudioMixer::applyVolume(Voice& v) {
     if (!onDevice(v)) return;
     int vol = toDeviceVolume(levelOf(v));
     if (vol == v.appliedVolume) return;
-    Mix_Volume(v.channel, vol);
+    m_device->setVolume(v.channel, vol);
     v.appliedVolume = vol;
 }
 
@@ -272,7 +340,7 @@ float AudioMixer::effectiveVolume(const AudioSource& source) const {
 int AudioMixer::deviceVolume(const AudioSource& source) const {
     const Voice* v = findVoice(source.m_voice);
     if (!v || !onDevice(*v)) return -1;
-    return Mix_Volume(v->channel, -1);
+    return m_device->volume(v->channel);
 }
 
 void AudioMixer::onEndOfFrame() {
