@@ -9,6 +9,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -88,31 +89,44 @@ public:
             if (sh.face) FT_Done_Face(sh.face);
         }
         if (m_ft) FT_Done_FreeType(m_ft);
-        for (auto& [k, f] : m_fonts)
-            if (f) TTF_CloseFont(f);
+        for (Face& f : m_fonts)
+            if (f.font) TTF_CloseFont(f.font);
         if (m_ttfUp) TTF_Quit();
     }
 
+    // The font library's face for `bold`, set to `size` and `outline`. One face per weight is
+    // kept and switched between sizes, rather than one per size: each face holds its own copy of
+    // the font's tables and a cache of rendered glyphs the atlas already keeps. Valid until the
+    // next call.
     TTF_Font* font(int size, bool bold, int outline) {
         size = std::clamp(size, 4, 512);
-        FontKey key{size, bold, outline};
-        if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
-        if (!m_ttfUp) {
-            if (TTF_Init() != 0) {
-                warnOnce(std::string("text: cannot start the font library: ") + TTF_GetError());
-                return m_fonts[key] = nullptr;
+        Face& face = m_fonts[bold ? 1 : 0];
+        if (!face.font && !face.failed) {
+            if (!m_ttfUp) {
+                if (TTF_Init() != 0) {
+                    warnOnce(std::string("text: cannot start the font library: ") + TTF_GetError());
+                    face.failed = true;
+                    return nullptr;
+                }
+                m_ttfUp = true;
             }
-            m_ttfUp = true;
+            std::string path = fontPath(bold);
+            if (!path.empty()) face.font = TTF_OpenFont(path.c_str(), size);
+            if (!face.font) {
+                warnOnce(std::string("text: cannot open the DejaVu font: ") + TTF_GetError());
+                face.failed = true;
+                return nullptr;
+            }
+            TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+            face.size = size;
         }
-        TTF_Font* f = nullptr;
-        std::string path = fontPath(bold);
-        if (!path.empty()) f = TTF_OpenFont(path.c_str(), size);
-        if (!f) warnOnce(std::string("text: cannot open the DejaVu font: ") + TTF_GetError());
-        if (f) {
-            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-            if (outline > 0) TTF_SetFontOutline(f, outline);
+        if (!face.font) return nullptr;
+        if (face.size != size && TTF_SetFontSize(face.font, size) == 0) face.size = size;
+        if (face.outline != outline) {
+            TTF_SetFontOutline(face.font, outline);
+            face.outline = outline;
         }
-        return m_fonts[key] = f;
+        return face.size == size ? face.font : nullptr;
     }
 
     static std::string fontPath(bool bold) {
@@ -398,7 +412,12 @@ private:
         said = true;
     }
 
-    std::map<FontKey, TTF_Font*> m_fonts;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0, outline = 0; // what it is set to now
+        bool failed = false;
+    };
+    std::array<Face, 2> m_fonts; // regular, bold
     FT_Library m_ft = nullptr;
     std::map<std::pair<int, bool>, Shaper> m_shapers;
     std::map<std::tuple<int, bool, int, Uint32>, Glyph> m_glyphs;
