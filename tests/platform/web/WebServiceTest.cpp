@@ -1,6 +1,7 @@
 // The web service against real servers on 127.0.0.1: the three kinds of request, the safe form's
 // defaults, and hostile servers that must each fail cleanly within the time-outs while every
 // poll returns at once.
+#include "platform/web/CurlLibrary.h"
 #include "platform/web/Json.h"
 #include "platform/web/Web.h"
 #include "tests/support/LocalWebServer.h"
@@ -247,6 +248,25 @@ TEST_F(WebServiceTest, DroppingARequestAbortsIt) {
     r = web.get(server.url("/text"));
     pollUntilDone(web, r);
     EXPECT_TRUE(r->succeeded());
+}
+
+// The transfer library is loaded at the first request; one that is missing, or is not libcurl,
+// gives an error naming the file and what is wrong, never a crash.
+TEST(CurlLibraryTest, LoadsTheLibraryAndNamesWhatIsWrongWithAnother) {
+    Result<const curl::Api*> lib = curl::library();
+    ASSERT_TRUE(lib) << lib.error().message;
+    EXPECT_STREQ((*lib)->easy_strerror(CURLE_OK), "No error");
+    struct Row {
+        const char* file;
+        const char* says;
+    };
+    for (Row row : {Row{"libcurl-not-installed.so.4", "could not be loaded"}, Row{"libm.so.6", "has no curl_"}}) {
+        SCOPED_TRACE(row.file);
+        Result<curl::Api> other = curl::loadFrom(row.file);
+        ASSERT_FALSE(other);
+        EXPECT_NE(other.error().message.find(row.file), std::string::npos) << other.error().message;
+        EXPECT_NE(other.error().message.find(row.says), std::string::npos) << other.error().message;
+    }
 }
 
 TEST(JsonRecordTest, ReadsTopLevelTextAndNumbersAndRefusesTheRest) {
