@@ -4,6 +4,8 @@
 // request would pay for before its first frame. Only the web room uses this header.
 #include "platform/core/Result.h"
 
+#include <initializer_list>
+
 #include <curl/curl.h>
 
 namespace ct::curl {
@@ -32,8 +34,8 @@ struct Api {
 // says why). The table stays valid to the end of the process. Main thread.
 Result<const Api*> library();
 
-// Loads `file` (a library name as the dynamic loader takes it) on its own, uncached: for tests.
-// The global init is not run.
-Result<Api> loadFrom(const char* file);
+// Loads the first of `files` that loads, on its own and uncached (the global init is not run):
+// library() uses it, and tests.
+Result<Api> loadFrom(std::initializer_list<const char*> files);
 
 } // namespace ct::curl

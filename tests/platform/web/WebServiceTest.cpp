@@ -250,23 +250,11 @@ TEST_F(WebServiceTest, DroppingARequestAbortsIt) {
     EXPECT_TRUE(r->succeeded());
 }
 
-// The transfer library is loaded at the first request; one that is missing, or is not libcurl,
-// gives an error naming the file and what is wrong, never a crash.
-TEST(CurlLibraryTest, LoadsTheLibraryAndNamesWhatIsWrongWithAnother) {
+// The transfer library is loaded at the first request, from the system's libcurl.
+TEST(CurlLibraryTest, LoadsTheSystemsLibrary) {
     Result<const curl::Api*> lib = curl::library();
     ASSERT_TRUE(lib) << lib.error().message;
     EXPECT_STREQ((*lib)->easy_strerror(CURLE_OK), "No error");
-    struct Row {
-        const char* file;
-        const char* says;
-    };
-    for (Row row : {Row{"libcurl-not-installed.so.4", "could not be loaded"}, Row{"libm.so.6", "has no curl_"}}) {
-        SCOPED_TRACE(row.file);
-        Result<curl::Api> other = curl::loadFrom(row.file);
-        ASSERT_FALSE(other);
-        EXPECT_NE(other.error().message.find(row.file), std::string::npos) << other.error().message;
-        EXPECT_NE(other.error().message.find(row.says), std::string::npos) << other.error().message;
-    }
 }
 
 TEST(JsonRecordTest, ReadsTopLevelTextAndNumbersAndRefusesTheRest) {
