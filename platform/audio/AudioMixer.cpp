@@ -162,7 +162,15 @@ void AudioMixer::attachDevice(AudioDevice* device) {
     for (Voice& v : m_voices) release(v, true);
     if (m_device) std::erase(m_device->m_mixers, this);
     m_device = device;
-    if (m_device) m_device->m_mixers.push_back(this);
+    if (!m_device) return;
+    m_device->m_mixers.push_back(this);
+    // What is sounding by the clock starts on the device from its clip's beginning (the music
+    // begun in the first frame, before the device opened, is heard). The clock keeps its time:
+    // the channel plays on past the voice's end by no more than the device was late.
+    for (Voice& v : m_voices) {
+        playOnDevice(v);
+        if (v.pausedAt >= 0 && onDevice(v)) s_mix->Pause(v.channel);
+    }
 }
 
 bool AudioMixer::onDevice(const Voice& v) const {
@@ -186,24 +194,29 @@ uint64_t AudioMixer::startVoice(AudioSource& owner, AudioClipPtr clip, bool loop
     v.scale = scale;
     v.loop = loop;
     v.startedAt = m_scene.time().unscaledTime;
-    if (AudioDevice* d = m_device; d && d->isOpen()) {
-        Mix_Chunk* chunk = d->chunkFor(v.clip);
-        int ch = chunk ? d->takeChannel() : -1;
-        if (ch >= 0) {
-            v.channel = ch;
-            v.deviceEpoch = d->epoch();
-            applyVolume(v);
-            if (s_mix->PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-                m_scene.log().errorf("audio: cannot play \"{}\": {}", v.clip->name(), SDL_GetError());
-                d->freeChannel(ch);
-                v.channel = -1;
-            }
-        } else {
-            m_scene.log().errorf("audio: no channel for \"{}\": {}", v.clip->name(), SDL_GetError());
-        }
-    }
+    playOnDevice(v);
     m_voices.push_back(std::move(v));
     return m_voices.back().id;
+}
+
+void AudioMixer::playOnDevice(Voice& v) {
+    AudioDevice* d = m_device;
+    if (!d || !d->isOpen()) return;
+    Mix_Chunk* chunk = d->chunkFor(v.clip);
+    int ch = chunk ? d->takeChannel() : -1;
+    if (ch < 0) {
+        m_scene.log().errorf("audio: no channel for \"{}\": {}", v.clip->name(), SDL_GetError());
+        return;
+    }
+    v.channel = ch;
+    v.deviceEpoch = d->epoch();
+    v.appliedVolume = -1;
+    applyVolume(v);
+    if (s_mix->PlayChannel(ch, chunk, v.loop ? -1 : 0) < 0) {
+        m_scene.log().errorf("audio: cannot play \"{}\": {}", v.clip->name(), SDL_GetError());
+        d->freeChannel(ch);
+        v.channel = -1;
+    }
 }
 
 AudioMixer::Voice* AudioMixer::findVoice(uint64_t id) {
