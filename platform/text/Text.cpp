@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -104,8 +105,8 @@ public:
             m_ttfUp = true;
         }
         TTF_Font* f = nullptr;
-        std::string path = fontPath(bold);
-        if (!path.empty()) f = TTF_OpenFont(path.c_str(), size);
+        if (const std::vector<uint8_t>* data = fontData(bold))
+            f = TTF_OpenFontRW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, size);
         if (!f) warnOnce(std::string("text: cannot open the DejaVu font: ") + TTF_GetError());
         if (f) {
             TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -122,14 +123,32 @@ public:
         return {};
     }
 
+    // The font file, read once: every face of it, at every size and in both libraries, reads
+    // glyphs from this copy rather than seeking in the file. Null when it cannot be read.
+    const std::vector<uint8_t>* fontData(bool bold) {
+        std::optional<std::vector<uint8_t>>& data = m_fontData[bold ? 1 : 0];
+        if (!data) {
+            data.emplace();
+            std::string path = fontPath(bold);
+            if (std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
+                uint8_t chunk[64 * 1024];
+                for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data->insert(data->end(), chunk, chunk + n);
+                if (std::ferror(f)) data->clear();
+                std::fclose(f);
+            }
+        }
+        return data->empty() ? nullptr : &*data;
+    }
+
     // The outline does not move glyphs, so one shaper serves a size with and without it.
     Shaper* shaper(int size, bool bold) {
         auto key = std::make_pair(size, bold);
         if (auto it = m_shapers.find(key); it != m_shapers.end()) return it->second.font ? &it->second : nullptr;
         Shaper& sh = m_shapers[key];
-        std::string path = fontPath(bold);
+        const std::vector<uint8_t>* data = fontData(bold);
         if (!m_ft && FT_Init_FreeType(&m_ft) != 0) m_ft = nullptr;
-        if (!m_ft || path.empty() || FT_New_Face(m_ft, path.c_str(), 0, &sh.face) != 0) {
+        if (!m_ft || !data ||
+            FT_New_Memory_Face(m_ft, data->data(), static_cast<FT_Long>(data->size()), 0, &sh.face) != 0) {
             sh.face = nullptr;
             return nullptr;
         }
@@ -384,6 +403,7 @@ private:
         said = true;
     }
 
+    std::optional<std::vector<uint8_t>> m_fontData[2]; // regular, bold; outlives every face below
     std::map<FontKey, TTF_Font*> m_fonts;
     FT_Library m_ft = nullptr;
     std::map<std::pair<int, bool>, Shaper> m_shapers;
