@@ -147,16 +147,11 @@ Result<std::unique_ptr<Backend>> openHost(Scene& scene, const RunPlan& plan) {
     return std::unique_ptr<Backend>(std::move(window));
 }
 
-// Once the first frame is on screen: the sound device opens beside the frames that follow
-// (opening it, and a driver's failed tries before the fallback, would otherwise hold the first
-// picture back, and then the asked-for scene's; what plays before starts on it when it comes),
-// and the renderer builds what the first frame did not need.
-Result<> afterFirstFrame(Backend& host) {
-    auto* window = dynamic_cast<WindowBackend*>(&host);
-    if (!window) return {};
-    window->openAudioInBackground();
-    if (auto warm = window->warmUp(); !warm) return Error{"cannot draw in the window: " + warm.error().message};
-    return {};
+// The sound device opens once the first frame is on screen, beside the frames that follow:
+// opening it (and a driver's failed tries before the fallback) would otherwise hold the first
+// picture back, and then the asked-for scene's. What plays before starts on it when it comes.
+void openSound(Backend& host) {
+    if (auto* window = dynamic_cast<WindowBackend*>(&host)) window->openAudioInBackground();
 }
 
 // An error line goes to standard error, which the sound libraries' probe keeps parked meanwhile.
@@ -165,7 +160,7 @@ void printRunErr(Backend& host, const std::string& s) {
     printErr(s);
 }
 
-// The first scene's first frame, the sound device and the renderer's warm-up, the asked-for scene, the built-in player, the script, then
+// The first scene's first frame, the sound device, the asked-for scene, the built-in player, the script, then
 // frames until the run's bound. Returns the exit status.
 int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
     Scene& scene = host.scene();
@@ -173,10 +168,7 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
     SceneList& list = SceneList::of(scene);
     list.loadNow(list.nameAt(0));
     host.frame();
-    if (auto ready = afterFirstFrame(host); !ready) {
-        printRunErr(host, ready.error().message);
-        return 1;
-    }
+    openSound(host);
     if (!run.scene.empty() && list.activeName() != run.scene) {
         list.load(run.scene);
         for (int i = 0; i < 100 && list.activeName() != run.scene; ++i) host.frame();

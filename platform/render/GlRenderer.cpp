@@ -12,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <unordered_map>
 
 namespace ct {
@@ -269,7 +268,6 @@ struct GlRenderer::Impl {
     bool gles = false;
     int samples = 0;
     Program mesh, quad;
-    std::optional<Result<>> meshBuilt; // the mesh program is built at the first need
     std::array<GpuMesh, 7> meshes{};
     GLuint quadVao = 0, quadVbo = 0;
     GLuint meshInstances = 0, quadInstances = 0; // streamed once per camera / per frame
@@ -302,12 +300,6 @@ struct GlRenderer::Impl {
         freeTargets();
         glDeleteProgram(mesh.id);
         glDeleteProgram(quad.id);
-    }
-
-    // False (and meshes go undrawn) when the mesh program failed to build; warmUp() says why.
-    bool meshProgram() {
-        if (!meshBuilt) meshBuilt.emplace(compile(mesh, kMeshVs, kMeshFs, gles));
-        return meshBuilt->ok();
     }
 
     void freeTargets() {
@@ -475,8 +467,7 @@ Result<> GlRenderer::init(int samples) {
     m->gles = !epoxy_is_desktop_gl();
     if (epoxy_gl_version() < (m->gles ? 30 : 33))
         return Error{"OpenGL 3.3 (or GLES 3.0) is needed; the driver offers " + std::to_string(epoxy_gl_version())};
-    // The mesh program, the dearer one to build, waits for warmUp() or its first draw: a first
-    // frame of screen quads (a splash, a menu) does not need it.
+    if (auto r = compile(m->mesh, kMeshVs, kMeshFs, m->gles); !r) return r;
     if (auto r = compile(m->quad, kQuadVs, kQuadFs, m->gles); !r) return r;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -538,12 +529,6 @@ Result<> GlRenderer::init(int samples) {
     return {};
 }
 
-Result<> GlRenderer::warmUp() {
-    if (!m->ready) return Error{"the renderer is not initialised"};
-    if (m->meshProgram()) return {};
-    return m->meshBuilt->error();
-}
-
 void GlRenderer::Impl::drawCamera(Camera& cam, const Frame& f, const std::vector<DrawItem>& opaque,
                                   std::vector<DrawItem> transparent, bool clear) {
     if (!clear) {
@@ -561,7 +546,6 @@ void GlRenderer::Impl::drawCamera(Camera& cam, const Frame& f, const std::vector
     Vec3 lightDir = f.lightDir;
     const auto* light = &f.light;
 
-    if (!meshProgram()) return;
     glUseProgram(mesh.id);
     glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, viewProj.m);
     glUniform3f(mesh.loc("uLightDir"), lightDir.x, lightDir.y, lightDir.z);

@@ -35,11 +35,6 @@ public:
     // < 0: 4 on a hardware GL, none on a software one (llvmpipe pays dearly for it).
     // An error says what the driver lacks (the GL version) or which shader failed and why.
     Result<> init(int samples);
-    // Builds what init leaves for later, the program that draws meshes (a first frame of screen
-    // quads, a splash or a menu, does not need it), so the first frame with meshes does not wait
-    // for it. Called once the first frame is shown; a frame with meshes that comes first builds
-    // it then. The error says which shader failed and why; meshes are not drawn after one.
-    Result<> warmUp();
     // Draws a frame; returns false, drawing nothing, when it would be the same picture as the
     // last one (nothing that decides it changed), so an idle screen costs next to nothing.
     bool render(Scene& scene, int width, int height);

@@ -31,12 +31,6 @@ public:
     // writes to standard error, say). Does nothing when none is under way.
     void settleAudio();
 
-    // Builds what the renderer left for later (GlRenderer::warmUp), once the first frame is shown.
-    Result<> warmUp() {
-        GlRenderer* r = m_window.renderer();
-        return r ? r->warmUp() : Result<>{};
-    }
-
     void frame() override;
     HeadlessDriver& input() override { return m_input; }
     Result<> saveScreenshot(const std::string& pngPath) override { return m_window.saveScreenshot(pngPath); }
