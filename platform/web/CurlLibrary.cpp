@@ -35,7 +35,8 @@ Result<const Api*> library() {
 #if defined(__APPLE__)
         loaded.emplace(loadFrom({"libcurl.4.dylib", "libcurl.dylib"}));
 #else
-        loaded.emplace(loadFrom({"libcurl.so.4", "libcurl.so"}));
+        // The OpenSSL build, then the GnuTLS one, then the development link.
+        loaded.emplace(loadFrom({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}));
 #endif
         if (*loaded && (*loaded)->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             loaded.emplace(Error{"the web library could not start"});
