@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -417,7 +418,9 @@ struct GlRenderer::Impl {
         std::vector<DrawItem> opaque, transparent;
         DrawList list; // world quads are pointed at by `transparent`
     };
-    Frame collect(Scene& scene);
+    // Fills `f` afresh; its vectors keep their room from frame to frame.
+    void collect(Scene& scene, Frame& f);
+    Frame current; // the frame render() works on
     uint64_t signature(const Frame& f, int w, int h) const;
     void draw(Scene& scene, const Frame& f, int w, int h);
     // Draws what the camera sees of `opaque` and `transparent`; `clear` false leaves the target's
@@ -777,8 +780,12 @@ void GlRenderer::Impl::present(int w, int h) {
     haveFrame = true;
 }
 
-GlRenderer::Impl::Frame GlRenderer::Impl::collect(Scene& scene) {
-    Frame f;
+void GlRenderer::Impl::collect(Scene& scene, Frame& f) {
+    f.cams.clear();
+    f.light = {};
+    f.lightDir = Light::defaultDirection();
+    f.opaque.clear();
+    f.transparent.clear();
     for (Camera* c : scene.findObjectsOfType<Camera>())
         if (c->enabled()) f.cams.push_back(c);
     std::stable_sort(f.cams.begin(), f.cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -803,17 +810,30 @@ GlRenderer::Impl::Frame GlRenderer::Impl::collect(Scene& scene) {
         std::stable_sort(f.opaque.begin(), f.opaque.end(),
                          [](const DrawItem& a, const DrawItem& b) { return a.mesh->mesh < b.mesh->mesh; });
     }
-    return f;
 }
 
 namespace {
 
-// FNV-1a over everything that decides the picture.
+// A 64-bit hash over everything that decides the picture.
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
+    // Eight bytes a step: the frame's signature reads a few thousand words every frame.
     void bytes(const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            word(w);
+        }
+        if (n) {
+            uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            word(w ^ (static_cast<uint64_t>(n) << 56));
+        }
+    }
+    void word(uint64_t w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
     }
     template <class T>
     void add(const T& v) {
@@ -1184,7 +1204,8 @@ void GlRenderer::Impl::draw(Scene&, const Frame& f, int w, int h) {
 
 bool GlRenderer::render(Scene& scene, int width, int height) {
     if (!m->ready || width <= 0 || height <= 0) return false;
-    Impl::Frame f = m->collect(scene);
+    Impl::Frame& f = m->current;
+    m->collect(scene, f);
     uint64_t sig = m->signature(f, width, height);
     if (m->haveFrame && !m->invalid && sig == m->lastSignature && width == m->lastW && height == m->lastH) return false;
     m->frame++;
@@ -1243,7 +1264,8 @@ Result<std::vector<uint8_t>> GlRenderer::capture(Scene& scene, int width, int he
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[2]);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
-        Impl::Frame f = m->collect(scene);
+        Impl::Frame f;
+        m->collect(scene, f);
         glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
         glViewport(0, 0, width, height);
         m->draw(scene, f, width, height);
