@@ -12,7 +12,7 @@ SharedLibrary::SharedLibrary(void* handle, std::string file, std::string what)
 Result<SharedLibrary> SharedLibrary::open(std::initializer_list<const char*> files, const std::string& what) {
     std::string firstFailure;
     for (const char* file : files) {
-        if (void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL)) return SharedLibrary(handle, file, what);
+        if (void* handle = dlopen(file, RTLD_LAZY | RTLD_LOCAL)) return SharedLibrary(handle, file, what);
         if (firstFailure.empty()) {
             const char* why = dlerror();
             firstFailure = "the " + what + " library (" + file + ") could not be loaded: " + (why ? why : "not found");
