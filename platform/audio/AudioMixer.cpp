@@ -224,7 +224,15 @@ void AudioMixer::attachDevice(AudioDevice* device) {
     for (Voice& v : m_voices) release(v, true);
     if (m_device) std::erase(m_device->m_mixers, this);
     m_device = device;
-    if (m_device) m_device->m_mixers.push_back(this);
+    if (!m_device) return;
+    m_device->m_mixers.push_back(this);
+    // What is sounding by the clock starts on the device from its clip's beginning (the music
+    // begun in the first frame, before the device opened, is heard). The clock keeps its time:
+    // the channel plays on past the voice's end by no more than the device was late.
+    for (Voice& v : m_voices) {
+        playOnDevice(v);
+        if (v.pausedAt >= 0 && onDevice(v)) m_device->pause(v.channel, true);
+    }
 }
 
 bool AudioMixer::onDevice(const Voice& v) const {
@@ -248,23 +256,27 @@ uint64_t AudioMixer::startVoice(AudioSource& owner, AudioClipPtr clip, bool loop
     v.scale = scale;
     v.loop = loop;
     v.startedAt = m_scene.time().unscaledTime;
-    if (AudioDevice* d = m_device; d && d->isOpen() && v.clip) {
-        int ch = d->takeChannel();
-        if (ch >= 0) {
-            v.channel = ch;
-            v.deviceEpoch = d->epoch();
-            v.appliedVolume = toDeviceVolume(levelOf(v));
-            if (!d->play(ch, v.clip, loop, v.appliedVolume)) {
-                m_scene.log().errorf("audio: cannot play \"{}\": it has no samples", v.clip->name());
-                d->freeChannel(ch);
-                v.channel = -1;
-            }
-        } else {
-            m_scene.log().errorf("audio: no channel for \"{}\"", v.clip->name());
-        }
-    }
+    playOnDevice(v);
     m_voices.push_back(std::move(v));
     return m_voices.back().id;
+}
+
+void AudioMixer::playOnDevice(Voice& v) {
+    AudioDevice* d = m_device;
+    if (!d || !d->isOpen() || !v.clip) return;
+    int ch = d->takeChannel();
+    if (ch < 0) {
+        m_scene.log().errorf("audio: no channel for \"{}\"", v.clip->name());
+        return;
+    }
+    v.channel = ch;
+    v.deviceEpoch = d->epoch();
+    v.appliedVolume = toDeviceVolume(levelOf(v));
+    if (!d->play(ch, v.clip, v.loop, v.appliedVolume)) {
+        m_scene.log().errorf("audio: cannot play \"{}\": it has no samples", v.clip->name());
+        d->freeChannel(ch);
+        v.channel = -1;
+    }
 }
 
 AudioMixer::Voice* AudioMixer::findVoice(uint64_t id) {

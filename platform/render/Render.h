@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
+#include "platform/render/Damage.h" // PixelRect
 
 #include <cstdint>
 #include <memory>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace ct {
-
-// A rectangle of whole pixels of an image, rows counted from the bottom.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 // How a texture's pixels are stored: four bytes each, or one coverage byte each that draws as
 // white with that alpha (text; a quarter of the memory on both sides of the upload).

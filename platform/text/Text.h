@@ -68,5 +68,8 @@ TexturePtr compose(const TextLayout& layout);
 void trimCache(int frames = 300);
 size_t cacheSize();
 size_t atlasPages();
+// Counts every growth of an atlas page since the start: the glyphs on it keep their pixels but
+// their uv() changes, so whoever keeps quads made from layouts makes them again when it moves.
+uint64_t pageGrowths();
 
 } // namespace ct::text
