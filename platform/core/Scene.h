@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -174,6 +175,12 @@ private:
         return id;
     }
     static inline size_t s_nextServiceId = 0;
+    template <class T>
+    static size_t typeViewId() {
+        static const size_t id = s_nextTypeViewId++;
+        return id;
+    }
+    static inline size_t s_nextTypeViewId = 0;
 
     SceneObject* spawnTree(std::string_view templateName, SceneObject* parent, const Vec3* position,
                            const Quat* rotation);
@@ -216,7 +223,9 @@ private:
     template <class T>
     const std::vector<const TypeBucket*>& bucketsOf() const {
         static_assert(std::is_base_of_v<Component, T>);
-        TypeView& v = m_typeViews[std::type_index(typeid(T))];
+        const size_t id = typeViewId<T>();
+        if (id >= m_typeViews.size()) m_typeViews.resize(id + 1);
+        TypeView& v = m_typeViews[id];
         if (v.checked == m_buckets.size() && v.undecided.empty()) return v.buckets;
         auto decide = [&](const TypeBucket* b) {
             if (b->type == std::type_index(typeid(T))) return 1;
@@ -248,10 +257,18 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_objects; // owned, creation order
     std::vector<SceneObject*> m_marked;                  // waiting for the flush
     std::vector<std::unique_ptr<SceneObject>> m_retired; // hooks done, freed at the flush
-    std::unordered_map<std::string, std::vector<SceneObject*>> m_byTag;
+    // Looked up by string_view without making a string: tags longer than the short-string buffer
+    // would cost an allocation per lookup.
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<SceneObject*>, TagHash, std::equal_to<>> m_byTag;
     std::vector<std::unique_ptr<TypeBucket>> m_buckets; // in the order their types first came
     std::unordered_map<std::type_index, TypeBucket*> m_bucketOf;
-    mutable std::unordered_map<std::type_index, TypeView> m_typeViews;
+    // By typeViewId<T>(): a lookup costs an index, not a hash of the type's name. A deque, so a
+    // view handed out stays where it is when later types add theirs.
+    mutable std::deque<TypeView> m_typeViews;
     std::map<std::string, TemplateFactory, std::less<>> m_templates;
     std::vector<std::unique_ptr<Service>> m_services;
     std::vector<Service*> m_serviceOrder;
