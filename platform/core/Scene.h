@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -86,6 +87,22 @@ public:
     SceneObject* findPrefix(std::string_view prefix) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // The objects findAllWithTag lists, in its order, handed to `fn` one by one without making the
+    // list; a `fn` that returns bool stops the walk by returning false. `fn` may read and write
+    // components, but not create, retag or destroy objects.
+    template <class F>
+    void forEachWithTag(std::string_view tag, F&& fn) const {
+        auto it = m_byTag.find(tag);
+        if (it == m_byTag.end()) return;
+        for (SceneObject* o : it->second) {
+            if (o->m_marked || !o->activeInHierarchy()) continue;
+            if constexpr (std::is_same_v<std::invoke_result_t<F&, SceneObject&>, bool>) {
+                if (!fn(*o)) return;
+            } else {
+                fn(*o);
+            }
+        }
+    }
     // Served from the scene's index by component type (kept in creation order), not a scan of
     // every object: a final T is one list; any other T gathers the lists of the types that
     // derive from it, found once per new type.

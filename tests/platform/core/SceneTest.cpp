@@ -170,6 +170,16 @@ TEST(SceneTest, LookupsFollowCreationOrder) {
     a.setActive(false);
     EXPECT_EQ(s.findWithTag("seat"), &b);
     EXPECT_EQ(s.find("Seat"), &b);
+    // The walk without a list meets what the list holds, and stops when told to.
+    std::vector<SceneObject*> walked;
+    s.forEachWithTag("seat", [&](SceneObject& o) { walked.push_back(&o); });
+    EXPECT_EQ(walked, (std::vector<SceneObject*>{&b, &c}));
+    walked.clear();
+    s.forEachWithTag("seat", [&](SceneObject& o) {
+        walked.push_back(&o);
+        return false;
+    });
+    EXPECT_EQ(walked, (std::vector<SceneObject*>{&b}));
     s.destroy(b);
     EXPECT_EQ(s.findAllWithTag("seat"), (std::vector<SceneObject*>{&c}));
     EXPECT_EQ(s.findPrefix("Se"), &c);
