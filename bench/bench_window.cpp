@@ -150,5 +150,24 @@ void BM_KitchenInWindowAt50Fps(benchmark::State& state) {
 }
 BENCHMARK(BM_KitchenInWindowAt50Fps)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The kitchen paused with its key (the pause panel up, the game's time stopped) at the 50 fps cap:
+// the same picture every frame, so nothing is drawn.
+void BM_KitchenPausedInWindowAt50Fps(benchmark::State& state) {
+    KitchenWindow k;
+    if (!openOrSkip(state, k)) return;
+    for (bool down : {true, false}) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = SDL_SCANCODE_P;
+        e.key.keysym.sym = SDLK_p;
+        SDL_PushEvent(&e);
+        k.frame(0.02f);
+    }
+    for (int i = 0; i < 100; ++i) k.frame(0.02f); // the panel's fade in
+    at50(state, k, [](KitchenWindow& w) { w.frame(0.02f); });
+}
+BENCHMARK(BM_KitchenPausedInWindowAt50Fps)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 } // namespace ct

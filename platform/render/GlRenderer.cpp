@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/Damage.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/Meshes.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -255,6 +257,17 @@ void instanceAttribs(GLuint first, const std::initializer_list<int>& widths, GLs
     }
 }
 
+// Transparent items by sorting order, then the farthest first; ties keep their list order.
+void sortBackToFront(std::vector<DrawItem>& items, const Camera& cam) {
+    Vec3 camPos = cam.transform().position();
+    Vec3 forward = cam.transform().forward();
+    for (DrawItem& d : items) d.depth = Vec3::dot(d.sortPoint - camPos, forward);
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+}
+
 float det3(const Mat4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -405,7 +418,9 @@ struct GlRenderer::Impl {
         std::vector<DrawItem> opaque, transparent;
         DrawList list; // world quads are pointed at by `transparent`
     };
-    Frame collect(Scene& scene);
+    // Fills `f` afresh; its vectors keep their room from frame to frame.
+    void collect(Scene& scene, Frame& f);
+    Frame current; // the frame render() works on
     uint64_t signature(const Frame& f, int w, int h) const;
     void draw(Scene& scene, const Frame& f, int w, int h);
     // Draws what the camera sees of `opaque` and `transparent`; `clear` false leaves the target's
@@ -437,8 +452,18 @@ struct GlRenderer::Impl {
     int stillW = 0, stillH = 0;
     bool stillOff = false;        // the driver refused the buffers
     int direct = -1;              // the layer copies straight into the window: -1 untried, 0 no, 1 yes
-    void drawQuads(const std::vector<DrawQuad>& quads, int w, int h);
+    // Screen quads in list order; with `bound`, only the pixels inside it are touched.
+    void drawQuads(const std::vector<DrawQuad>& quads, int w, int h, const PixelRect* bound = nullptr);
     void present(int w, int h);
+
+    // Repainting only what changed, for a window that keeps its back buffer's pixels from one
+    // frame to the next (it is shown by copying, not by swapping): see Damage.h.
+    bool keepsBackBuffer = false;
+    DamageTracker damageTracker;
+    std::vector<PixelRect> damage; // what the last drawn frame changed in the window
+    std::array<std::pair<Vec3, Vec3>, 7> meshBounds{}; // each built-in shape's local box
+    bool drawDamaged(const Frame& f, int w, int h);
+    PixelRect windowRect(const DrawItem& d, const Mat4& viewProj, int w, int h) const;
 };
 
 GlRenderer::GlRenderer() : m(std::make_unique<Impl>()) {}
@@ -478,6 +503,12 @@ Result<> GlRenderer::init(int samples) {
     glGenBuffers(1, &m->quadInstances);
     for (size_t k = 0; k < m->meshes.size(); ++k) {
         const MeshData& d = builtinMesh(static_cast<MeshKind>(k));
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (const MeshVertex& v : d.vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+        }
+        m->meshBounds[k] = {lo, hi};
         // Each distinct vertex once; the triangles keep their order and winding.
         std::vector<MeshVertex> unique;
         std::vector<GLuint> indices;
@@ -557,11 +588,7 @@ void GlRenderer::Impl::drawCamera(Camera& cam, const Frame& f, const std::vector
     glUniform1i(mesh.loc("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
 
-    for (DrawItem& d : transparent) d.depth = Vec3::dot(d.sortPoint - camPos, cam.transform().forward());
-    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.order != b.order) return a.order < b.order;
-        return a.depth > b.depth;
-    });
+    sortBackToFront(transparent, cam);
 
     // Every visible item becomes one instance; a run of neighbours that share the mesh, the
     // texture, the winding and the culling is one draw. The order of the items is the order the
@@ -663,7 +690,7 @@ void GlRenderer::Impl::drawCamera(Camera& cam, const Frame& f, const std::vector
     glFrontFace(GL_CW);
 }
 
-void GlRenderer::Impl::drawQuads(const std::vector<DrawQuad>& quads, int w, int h) {
+void GlRenderer::Impl::drawQuads(const std::vector<DrawQuad>& quads, int w, int h, const PixelRect* bound) {
     if (quads.empty()) return;
     // One instance per quad; a run that shares the texture (plain quads go with any) and the clip
     // is one draw, in list order.
@@ -708,22 +735,30 @@ void GlRenderer::Impl::drawQuads(const std::vector<DrawQuad>& quads, int w, int 
     glBindBuffer(GL_ARRAY_BUFFER, quadInstances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadData.size() * sizeof(QuadInstance)), quadData.data(),
                  GL_STREAM_DRAW);
-    bool scissor = false;
-    const Texture* bound = nullptr;
+    bool scissor = bound != nullptr;
+    if (bound) glEnable(GL_SCISSOR_TEST);
+    const Texture* boundTexture = nullptr;
     for (const Batch& b : batches) {
         const DrawQuad& c = *b.clipOf;
         if (c.clip) {
+            PixelRect r{static_cast<int>(std::floor(c.clip->x)), static_cast<int>(std::floor(c.clip->y)),
+                        static_cast<int>(std::ceil(c.clip->width)), static_cast<int>(std::ceil(c.clip->height))};
+            if (bound) {
+                r = r.intersection(*bound);
+                if (r.empty()) continue;
+            }
             if (!scissor) glEnable(GL_SCISSOR_TEST);
             scissor = true;
-            glScissor(static_cast<GLint>(std::floor(c.clip->x)), static_cast<GLint>(std::floor(c.clip->y)),
-                      static_cast<GLsizei>(std::ceil(c.clip->width)), static_cast<GLsizei>(std::ceil(c.clip->height)));
+            glScissor(r.x, r.y, r.width, r.height);
+        } else if (bound) {
+            glScissor(bound->x, bound->y, bound->width, bound->height);
         } else if (scissor) {
             glDisable(GL_SCISSOR_TEST);
             scissor = false;
         }
-        if (b.textured && b.textured->texture.get() != bound) {
+        if (b.textured && b.textured->texture.get() != boundTexture) {
             texture(b.textured->texture, false);
-            bound = b.textured->texture.get();
+            boundTexture = b.textured->texture.get();
         }
         instanceAttribs(1, {4, 4, 4, 4}, sizeof(QuadInstance), b.first * sizeof(QuadInstance));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.count));
@@ -745,8 +780,12 @@ void GlRenderer::Impl::present(int w, int h) {
     haveFrame = true;
 }
 
-GlRenderer::Impl::Frame GlRenderer::Impl::collect(Scene& scene) {
-    Frame f;
+void GlRenderer::Impl::collect(Scene& scene, Frame& f) {
+    f.cams.clear();
+    f.light = {};
+    f.lightDir = Light::defaultDirection();
+    f.opaque.clear();
+    f.transparent.clear();
     for (Camera* c : scene.findObjectsOfType<Camera>())
         if (c->enabled()) f.cams.push_back(c);
     std::stable_sort(f.cams.begin(), f.cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -771,17 +810,30 @@ GlRenderer::Impl::Frame GlRenderer::Impl::collect(Scene& scene) {
         std::stable_sort(f.opaque.begin(), f.opaque.end(),
                          [](const DrawItem& a, const DrawItem& b) { return a.mesh->mesh < b.mesh->mesh; });
     }
-    return f;
 }
 
 namespace {
 
-// FNV-1a over everything that decides the picture.
+// A 64-bit hash over everything that decides the picture.
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
+    // Eight bytes a step: the frame's signature reads a few thousand words every frame.
     void bytes(const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            word(w);
+        }
+        if (n) {
+            uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            word(w ^ (static_cast<uint64_t>(n) << 56));
+        }
+    }
+    void word(uint64_t w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
     }
     template <class T>
     void add(const T& v) {
@@ -858,20 +910,54 @@ uint64_t GlRenderer::Impl::signature(const Frame& f, int w, int h) const {
 
 namespace {
 
-// Everything that decides how one mesh of the scene is drawn.
+// Everything that decides how one mesh of the scene, or one world quad, is drawn.
 uint64_t itemSignature(const DrawItem& d) {
     Hasher x;
-    const Material& m = d.mesh->material;
     x.add(d.model);
     x.add(d.layer);
-    x.add(d.mesh->mesh);
-    x.add(m.color);
-    x.add(m.mainTexture);
-    x.add(m.mainTextureOffset);
-    x.add(m.mainTextureScale);
-    x.add(m.emission);
-    x.add(m.unlit);
+    x.add(d.order);
+    if (d.mesh) {
+        const Material& m = d.mesh->material;
+        x.add(d.mesh->mesh);
+        x.add(m.color);
+        x.add(m.mainTexture);
+        x.add(m.mainTextureOffset);
+        x.add(m.mainTextureScale);
+        x.add(m.emission);
+        x.add(m.unlit);
+        x.add(m.transparent);
+    } else {
+        x.add(d.quad->color);
+        x.add(d.quad->texture);
+        x.add(d.quad->uv);
+    }
     return x.h;
+}
+
+// What changes the whole picture of one camera at once: the size, the camera and the light.
+uint64_t viewKey(const Camera& cam, Vec3 lightDir, const Color& lightColor, float intensity, const Color& sky,
+                 const Color& ground, int w, int h) {
+    Hasher key;
+    key.add(w);
+    key.add(h);
+    key.add(cam.view());
+    key.add(cam.projection());
+    key.add(cam.backgroundColor);
+    key.add(cam.cullingMask);
+    key.add(lightDir);
+    key.add(lightColor);
+    key.add(intensity);
+    key.add(sky);
+    key.add(ground);
+    return key.h;
+}
+
+// The window pixels inside `r`, grown by a pixel each way for rounding at the edges.
+PixelRect pixelsAround(float x0, float y0, float x1, float y1, int w, int h) {
+    PixelRect p{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    p.width = static_cast<int>(std::ceil(x1)) + 1 - p.x;
+    p.height = static_cast<int>(std::ceil(y1)) + 1 - p.y;
+    return p.intersection({0, 0, w, h});
 }
 
 // Frames a mesh stays unchanged before it joins the still layer, and the fewest frames between
@@ -917,21 +1003,10 @@ bool GlRenderer::Impl::makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int
 // Which opaque meshes are unchanged since the last drawn frame, and whether the layer still
 // shows what it should (the camera, the light and the size it was drawn for, and its meshes).
 void GlRenderer::Impl::trackStill(const Frame& f, int w, int h) {
-    Camera& cam = *f.cams[0];
-    Hasher key;
-    key.add(w);
-    key.add(h);
-    key.add(cam.view());
-    key.add(cam.projection());
-    key.add(cam.backgroundColor);
-    key.add(cam.cullingMask);
-    key.add(f.lightDir);
-    key.add(f.light.color);
-    key.add(f.light.intensity);
-    key.add(f.light.skyAmbient);
-    key.add(f.light.groundAmbient);
-    if (key.h != stillKey) {
-        stillKey = key.h;
+    uint64_t key = viewKey(*f.cams[0], f.lightDir, f.light.color, f.light.intensity, f.light.skyAmbient,
+                           f.light.groundAmbient, w, h);
+    if (key != stillKey) {
+        stillKey = key;
         stillValid = false;
     }
     // What changed since the last drawn frame: a changed or new mesh starts settling again, and
@@ -1025,6 +1100,98 @@ bool GlRenderer::Impl::drawWithStillLayer(const Frame& f, int w, int h) {
     return true;
 }
 
+// Where an item can touch the window: its shape's box, projected; the whole window when part of
+// the box lies behind the camera.
+PixelRect GlRenderer::Impl::windowRect(const DrawItem& d, const Mat4& viewProj, int w, int h) const {
+    auto [lo, hi] = meshBounds[static_cast<size_t>(d.mesh ? d.mesh->mesh : MeshKind::Quad)];
+    Mat4 m = viewProj * d.model;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int c = 0; c < 8; ++c) {
+        Vec3 p{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
+        float cx = m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12];
+        float cy = m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13];
+        float cw = m.m[3] * p.x + m.m[7] * p.y + m.m[11] * p.z + m.m[15];
+        if (!(cw > 1e-6f)) return {0, 0, w, h};
+        float sx = (cx / cw * 0.5f + 0.5f) * static_cast<float>(w);
+        float sy = (cy / cw * 0.5f + 0.5f) * static_cast<float>(h);
+        x0 = std::min(x0, sx);
+        y0 = std::min(y0, sy);
+        x1 = std::max(x1, sx);
+        y1 = std::max(y1, sy);
+    }
+    return pixelsAround(x0, y0, x1, y1, w, h);
+}
+
+bool GlRenderer::Impl::drawDamaged(const Frame& f, int w, int h) {
+    if (!keepsBackBuffer || msFbo || f.cams.size() != 1 || !f.cams[0]->clearColor) {
+        damageTracker.forget();
+        return false;
+    }
+    // Only what changed is shaded, so the still layer has nothing left to save.
+    if (stillFbo) freeStill();
+    still.clear();
+    Camera& cam = *f.cams[0];
+    if (invalid || !haveFrame) damageTracker.forget();
+    Mat4 viewProj = cam.projection() * cam.view();
+    auto visible = [&](const DrawItem& d) { return (cam.cullingMask >> (d.layer & 31)) & 1u; };
+    struct Placed {
+        DrawItem item;
+        PixelRect rect;
+    };
+    std::vector<Placed> opaque, transparent;
+    std::vector<PixelRect> quadRects;
+    std::vector<DamageItem> items;
+    items.reserve(f.opaque.size() + f.transparent.size() + f.list.screen.size());
+    for (const DrawItem& d : f.opaque)
+        if (visible(d)) opaque.push_back({d, windowRect(d, viewProj, w, h)});
+    std::vector<DrawItem> sorted;
+    for (const DrawItem& d : f.transparent)
+        if (visible(d)) sorted.push_back(d);
+    sortBackToFront(sorted, cam);
+    for (const DrawItem& d : sorted) transparent.push_back({d, windowRect(d, viewProj, w, h)});
+    for (const auto* list : {&opaque, &transparent})
+        for (const Placed& p : *list) items.push_back({itemSignature(p.item), p.rect});
+    for (const DrawQuad& q : f.list.screen) {
+        Rect r = q.rect;
+        PixelRect p = pixelsAround(r.x, r.y, r.x + r.width, r.y + r.height, w, h);
+        if (q.clip)
+            p = p.intersection(pixelsAround(q.clip->x, q.clip->y, q.clip->x + q.clip->width,
+                                            q.clip->y + q.clip->height, w, h));
+        Hasher x;
+        x.add(q);
+        quadRects.push_back(p);
+        items.push_back({x.h, p});
+    }
+    damage = damageTracker.update(viewKey(cam, f.lightDir, f.light.color, f.light.intensity, f.light.skyAmbient,
+                                          f.light.groundAmbient, w, h),
+                                  w, h, std::move(items));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    Color bg = cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    std::vector<DrawItem> opaqueIn, transparentIn;
+    std::vector<DrawQuad> quadsIn;
+    for (const PixelRect& r : damage) {
+        opaqueIn.clear();
+        transparentIn.clear();
+        quadsIn.clear();
+        for (const Placed& p : opaque)
+            if (p.rect.intersects(r)) opaqueIn.push_back(p.item);
+        for (const Placed& p : transparent)
+            if (p.rect.intersects(r)) transparentIn.push_back(p.item);
+        for (size_t i = 0; i < quadRects.size(); ++i)
+            if (quadRects[i].intersects(r)) quadsIn.push_back(f.list.screen[i]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x, r.y, r.width, r.height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawCamera(cam, f, opaqueIn, transparentIn, false);
+        drawQuads(quadsIn, w, h, &r);
+        glDisable(GL_SCISSOR_TEST);
+        stats.repaintedPixels += static_cast<int>(r.area());
+    }
+    return true;
+}
+
 void GlRenderer::Impl::draw(Scene&, const Frame& f, int w, int h) {
     if (f.cams.empty()) {
         Color c = Color::rgb(0x314d79);
@@ -1037,16 +1204,21 @@ void GlRenderer::Impl::draw(Scene&, const Frame& f, int w, int h) {
 
 bool GlRenderer::render(Scene& scene, int width, int height) {
     if (!m->ready || width <= 0 || height <= 0) return false;
-    Impl::Frame f = m->collect(scene);
+    Impl::Frame& f = m->current;
+    m->collect(scene, f);
     uint64_t sig = m->signature(f, width, height);
     if (m->haveFrame && !m->invalid && sig == m->lastSignature && width == m->lastW && height == m->lastH) return false;
     m->frame++;
     m->stats = {};
     m->targets(width, height);
-    if (!m->drawWithStillLayer(f, width, height)) {
-        glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo);
-        glViewport(0, 0, width, height);
-        m->draw(scene, f, width, height);
+    if (!m->drawDamaged(f, width, height)) {
+        m->damage = {{0, 0, width, height}};
+        m->stats.repaintedPixels = width * height;
+        if (!m->drawWithStillLayer(f, width, height)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo);
+            glViewport(0, 0, width, height);
+            m->draw(scene, f, width, height);
+        }
     }
     m->present(width, height);
     m->lastSignature = sig;
@@ -1056,6 +1228,13 @@ bool GlRenderer::render(Scene& scene, int width, int height) {
 }
 
 void GlRenderer::invalidate() { m->invalid = true; }
+
+void GlRenderer::keepBackBuffer(bool on) {
+    m->keepsBackBuffer = on;
+    m->damageTracker.forget();
+}
+
+const std::vector<PixelRect>& GlRenderer::damage() const { return m->damage; }
 
 Result<std::vector<uint8_t>> GlRenderer::capture(Scene& scene, int width, int height, int samples) {
     if (!m->ready) return Error{"the renderer is not initialised"};
@@ -1085,7 +1264,8 @@ Result<std::vector<uint8_t>> GlRenderer::capture(Scene& scene, int width, int he
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[2]);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
-        Impl::Frame f = m->collect(scene);
+        Impl::Frame f;
+        m->collect(scene, f);
         glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
         glViewport(0, 0, width, height);
         m->draw(scene, f, width, height);
@@ -1118,6 +1298,7 @@ void GlRenderer::renderBaseline(int width, int height) {
     DrawQuad q = quad({width * 0.25f, height * 0.25f, width * 0.5f, height * 0.5f}, Color::rgb(0xf4a259), m->white);
     m->drawQuads({q}, width, height);
     m->present(width, height);
+    m->damage = {{0, 0, width, height}};
     m->invalid = true;
 }
 

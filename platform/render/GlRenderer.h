@@ -9,6 +9,7 @@
 // Needs a current GL context for every call, init included.
 #include "platform/core/Result.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Damage.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ struct RenderStats {
     int uiQuads = 0;
     int textures = 0;    // uploaded and alive
     int stillMeshes = 0; // opaque meshes the frame took from the still layer instead of drawing
+    int repaintedPixels = 0; // window pixels the frame painted (all of them unless it kept the rest)
 };
 
 class GlRenderer {
@@ -40,6 +42,13 @@ public:
     bool render(Scene& scene, int width, int height);
     // The next render() draws whatever happened (the window was uncovered, a screenshot).
     void invalidate();
+    // Tells the renderer whether the window's back buffer keeps its pixels from one frame to the
+    // next (frames are shown by copying the changed parts out, never by swapping buffers). Then,
+    // with one camera and no multisampling, render() repaints only the rectangles where the
+    // picture changed (see Damage.h) and damage() lists them; the picture is the same.
+    void keepBackBuffer(bool on);
+    // The window rectangles the last render() or renderBaseline() painted, for the presenter.
+    const std::vector<PixelRect>& damage() const;
     // A bare frame: clear and one textured quad through the same path to the window; the
     // yardstick a benchmark sets beside render().
     void renderBaseline(int width, int height);

@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/backend/sdl/SubBufferPresent.h"
+
 #include "platform/app/App.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -27,6 +29,8 @@ namespace {
 constexpr const char* kKeyWidth = "window.width";
 constexpr const char* kKeyHeight = "window.height";
 constexpr const char* kKeyFullscreen = "window.fullscreen";
+// Frames a window's size must hold before frames are shown by copying instead of swapping.
+constexpr int kSettledSizeFrames = 3;
 
 std::optional<Key> keyOf(SDL_Scancode sc) {
     switch (sc) {
@@ -112,6 +116,10 @@ struct SdlBackend::Impl {
     bool isFullscreen = false;
     bool drewFrame = false;
     bool swapDue = false;
+    bool copyPresent = false; // frames are shown by copying what changed, never swapped
+    int drawnW = 0, drawnH = 0;         // the size the last frame was drawn at
+    int presentedW = 0, presentedH = 0; // and the one before it was shown at
+    int sameSizeFrames = 0;             // frames shown in a row at that size
     bool videoUp = false;
     uint64_t sizeChangedAt = 0;
     int sleepApplied = -100;
@@ -356,6 +364,10 @@ Result<> SdlBackend::open(Scene& scene, const WindowConfig& config) {
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     m->renderer = std::make_unique<GlRenderer>();
     if (auto r = m->renderer->init(config.msaaSamples); !r) return fail(r.error().message);
+    // On a software GL every shaded pixel costs: keep the back buffer and show only what changed,
+    // unless frames are to wait for the display's refresh.
+    m->copyPresent = !config.vsync && m->renderer->isSoftware() && SubBufferPresent::available(m->window);
+    m->renderer->keepBackBuffer(m->copyPresent);
 
     m->isFullscreen = full;
     m->quit = false;
@@ -401,6 +413,8 @@ void SdlBackend::close() {
         SDL_DestroyWindow(m->window);
         m->window = nullptr;
     }
+    m->drawnW = m->drawnH = m->presentedW = m->presentedH = m->sameSizeFrames = 0;
+    m->copyPresent = false;
     if (m->videoUp) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         m->videoUp = false;
@@ -453,20 +467,40 @@ void SdlBackend::render() {
         s.height = dh;
     }
     m->swapDue = m->renderer->render(*m->scene, s.width, s.height) || m->swapDue;
+    m->drawnW = s.width;
+    m->drawnH = s.height;
     m->drewFrame = true;
 }
 
 void SdlBackend::renderBaseline() {
     if (!m->window) return;
     m->swapDue = true;
-    m->renderer->renderBaseline(m->scene->screen().width, m->scene->screen().height);
+    m->drawnW = m->scene->screen().width;
+    m->drawnH = m->scene->screen().height;
+    m->renderer->renderBaseline(m->drawnW, m->drawnH);
 }
 
 bool SdlBackend::present() {
     if (!m->window) return false;
     // A frame the renderer skipped (the same picture) leaves the window showing the last one.
     bool swapped = m->swapDue;
-    if (swapped) SDL_GL_SwapWindow(m->window);
+    if (swapped) {
+        // The driver fits the back buffer to the window's size only at a swap, and the X server
+        // may take a frame or two to apply a new size: at a new size frames are swapped out whole
+        // until it has held for a few, and the one after each swap is painted whole.
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(m->window, &dw, &dh);
+        bool same = dw == m->drawnW && dh == m->drawnH && m->drawnW == m->presentedW && m->drawnH == m->presentedH;
+        m->sameSizeFrames = same ? m->sameSizeFrames + 1 : 0;
+        if (m->copyPresent && m->sameSizeFrames >= kSettledSizeFrames) {
+            SubBufferPresent::copy(m->renderer->damage());
+        } else {
+            SDL_GL_SwapWindow(m->window);
+            if (m->copyPresent) m->renderer->invalidate();
+        }
+        m->presentedW = m->drawnW;
+        m->presentedH = m->drawnH;
+    }
     m->swapDue = false;
     Input::of(*m->scene).beginFrame();
     return swapped;
@@ -534,6 +568,8 @@ const RenderStats& SdlBackend::stats() const {
     static const RenderStats none;
     return m->renderer ? m->renderer->stats() : none;
 }
+
+bool SdlBackend::showsByCopying() const { return m->copyPresent; }
 std::string SdlBackend::driverDescription() const {
     return m->renderer ? m->renderer->driverDescription() : std::string();
 }

@@ -76,6 +76,9 @@ public:
     const RenderStats& stats() const;
     // The renderer while the window is open (tests compare its shown frame with a capture).
     GlRenderer* renderer();
+    // Whether frames are shown by copying the parts that changed out of a back buffer that keeps
+    // its pixels (a software GL on X11), rather than by swapping buffers.
+    bool showsByCopying() const;
     std::string driverDescription() const;
 
 private:

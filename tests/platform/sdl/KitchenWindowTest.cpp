@@ -6,6 +6,9 @@
 #include "tests/platform/sdl/Xvfb.h"
 #include "tests/support/TestScene.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,6 +47,25 @@ protected:
     }
     static Color at(const std::vector<uint8_t>& px, Vec2 p) { return pixelAt(px, p.x, p.y); }
 
+    // `shown` is the scene drawn whole, but for a few channels of text edges one step off.
+    void expectSamePicture(const std::vector<uint8_t>& shown, int w, int h) {
+        auto whole = backend.renderer()->capture(ts.scene(), w, h, 0);
+        ASSERT_TRUE(whole) << whole.error().message;
+        ASSERT_EQ(shown.size(), whole->size());
+        size_t differ = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            int d = std::abs(int(shown[i]) - int((*whole)[i]));
+            differ += d != 0;
+            if (d > 1) {
+                ADD_FAILURE() << "pixel " << (i / 4) % static_cast<size_t>(w) << "," << (i / 4) / static_cast<size_t>(w)
+                              << " channel " << i % 4 << ": " << int(shown[i]) << " shown, " << int((*whole)[i])
+                              << " drawn whole";
+                break;
+            }
+        }
+        EXPECT_LT(differ, shown.size() / 10000) << "channels off by one step";
+    }
+
     test::TestScene ts{true};
     SdlBackend backend; // closed before the scene goes
 };
@@ -75,12 +97,14 @@ TEST_F(KitchenWindowTest, PausingDimsTheWholeWindow) {
     }
 }
 
-// Customers walking in while the counter stands still: the counter comes from the still layer,
-// and the frame the window shows is the picture drawn whole. Blending straight into the window's
-// own buffer may round a few edge pixels of text the other way (by one step, never more).
+// Customers walking in while the counter stands still, in a window whose frames are swapped out
+// whole: the counter comes from the still layer, and the frame the window shows is the picture
+// drawn whole. Blending straight into the window's own buffer may round a few edge pixels of text
+// the other way (by one step, never more).
 TEST_F(KitchenWindowTest, TheStillLayerShowsTheSamePictureAsDrawingItAll) {
     GlRenderer* r = backend.renderer();
     ASSERT_NE(r, nullptr);
+    r->keepBackBuffer(false);
     for (int i = 0; i < 120; ++i) {
         ts.step(1);
         backend.render();
@@ -92,20 +116,41 @@ TEST_F(KitchenWindowTest, TheStillLayerShowsTheSamePictureAsDrawingItAll) {
     std::vector<uint8_t> shown;
     int w = 0, h = 0;
     ASSERT_TRUE(r->readPixels(shown, w, h));
-    auto whole = r->capture(ts.scene(), w, h, 0);
-    ASSERT_TRUE(whole) << whole.error().message;
-    ASSERT_EQ(shown.size(), whole->size());
-    size_t differ = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        int d = std::abs(int(shown[i]) - int((*whole)[i]));
-        differ += d != 0;
-        if (d > 1) {
-            ADD_FAILURE() << "pixel " << (i / 4) % 1280 << "," << (i / 4) / 1280 << " channel " << i % 4 << ": "
-                          << int(shown[i]) << " shown, " << int((*whole)[i]) << " drawn whole";
-            break;
-        }
+    expectSamePicture(shown, w, h);
+}
+
+// The same in a window shown by copying out only what changed: each frame repaints little more
+// than the customers' boxes, and the window shows the picture drawn whole, pixel for pixel.
+TEST_F(KitchenWindowTest, RepaintingOnlyWhatChangedShowsTheWholePicture) {
+    if (!backend.showsByCopying()) GTEST_SKIP() << "this GL shows frames by swapping";
+    GlRenderer* r = backend.renderer();
+    ASSERT_NE(r, nullptr);
+    int partial = 0;
+    for (int i = 0; i < 120; ++i) {
+        ts.step(1);
+        backend.render();
+        backend.present();
+        partial += r->stats().repaintedPixels > 0 && r->stats().repaintedPixels < 1280 * 720 / 4;
     }
-    EXPECT_LT(differ, shown.size() / 10000) << "channels off by one step";
+    EXPECT_GT(partial, 60) << "most frames repaint less than a quarter of the window";
+    // What the window shows, read back from the X server.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, 1280, 720, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    std::vector<uint8_t> shown(1280 * 720 * 4);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            uint8_t* o = &shown[(static_cast<size_t>(719 - y) * 1280 + static_cast<size_t>(x)) * 4];
+            o[0] = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            o[1] = static_cast<uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            o[2] = static_cast<uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            o[3] = 255;
+        }
+    XDestroyImage(image);
+    expectSamePicture(shown, 1280, 720);
 }
 
 } // namespace
