@@ -82,10 +82,9 @@ TexturePtr paintEndPicture(bool won) {
     std::vector<int> sum(static_cast<size_t>(kSums * kSums), 0);
     for (int y = 0; y < kCorners; ++y)
         for (int x = 0; x < kCorners; ++x)
-            sum[static_cast<size_t>((y + 1) * kSums + x + 1)] = corner[static_cast<size_t>(y * kCorners + x)] +
-                                                                sum[static_cast<size_t>(y * kSums + x + 1)] +
-                                                                sum[static_cast<size_t>((y + 1) * kSums + x)] -
-                                                                sum[static_cast<size_t>(y * kSums + x)];
+            sum[static_cast<size_t>((y + 1) * kSums + x + 1)] =
+                corner[static_cast<size_t>(y * kCorners + x)] + sum[static_cast<size_t>(y * kSums + x + 1)] +
+                sum[static_cast<size_t>((y + 1) * kSums + x)] - sum[static_cast<size_t>(y * kSums + x)];
     auto sumAt = [&](int x, int y) { return sum[static_cast<size_t>(y * kSums + x)]; };
     return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [&](int x, int y) {
         const char c = corner[static_cast<size_t>(y * kCorners + x)];
