@@ -152,12 +152,8 @@ public:
     template <class T>
     T& service() {
         size_t id = serviceId<T>();
-        if (id >= m_services.size()) m_services.resize(id + 1);
-        if (!m_services[id]) {
-            m_services[id] = std::make_unique<T>(*this);
-            m_serviceOrder.push_back(m_services[id].get());
-        }
-        return static_cast<T&>(*m_services[id]);
+        if (id < m_services.size() && m_services[id]) return static_cast<T&>(*m_services[id]);
+        return makeService<T>(id);
     }
     template <class T>
     T* findService() const {
@@ -186,6 +182,15 @@ private:
         bool dirty = false;
     };
 
+    // The first use of a service: kept out of line, so the lookup every later use makes stays small
+    // enough to inline.
+    template <class T>
+    [[gnu::noinline]] T& makeService(size_t id) {
+        if (id >= m_services.size()) m_services.resize(id + 1);
+        m_services[id] = std::make_unique<T>(*this);
+        m_serviceOrder.push_back(m_services[id].get());
+        return static_cast<T&>(*m_services[id]);
+    }
     template <class T>
     static size_t serviceId() {
         static const size_t id = s_nextServiceId++;
