@@ -147,14 +147,17 @@ Result<std::unique_ptr<Backend>> openHost(Scene& scene, const RunPlan& plan) {
     return std::unique_ptr<Backend>(std::move(window));
 }
 
-// The sound device opens once the first frame is on screen: opening it (and a driver's failed
-// tries before the fallback) would otherwise hold the first picture back. Nothing plays before.
-void openSound(Scene& scene, Backend& host) {
-    auto* window = dynamic_cast<WindowBackend*>(&host);
-    if (!window) return;
-    if (auto audio = window->openAudio(); !audio) scene.log().error("Sound is off: " + audio.error().message);
-    else if (!window->audioDevice()->fallbackReason().empty())
-        scene.log().error("Sound: " + window->audioDevice()->fallbackReason());
+// The sound device opens once the first frame is on screen, beside the frames that follow:
+// opening it (and a driver's failed tries before the fallback) would otherwise hold the first
+// picture back, and then the asked-for scene's. What plays before starts on it when it comes.
+void openSound(Backend& host) {
+    if (auto* window = dynamic_cast<WindowBackend*>(&host)) window->openAudioInBackground();
+}
+
+// An error line goes to standard error, which the sound libraries' probe keeps parked meanwhile.
+void printRunErr(Backend& host, const std::string& s) {
+    if (auto* window = dynamic_cast<WindowBackend*>(&host)) window->settleAudio();
+    printErr(s);
 }
 
 // The first scene's first frame, the sound device, the asked-for scene, the built-in player, the script, then
@@ -165,7 +168,7 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
     SceneList& list = SceneList::of(scene);
     list.loadNow(list.nameAt(0));
     host.frame();
-    openSound(scene, host);
+    openSound(host);
     if (!run.scene.empty() && list.activeName() != run.scene) {
         list.load(run.scene);
         for (int i = 0; i < 100 && list.activeName() != run.scene; ++i) host.frame();
@@ -174,13 +177,13 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
         // A script or a loading screen may bring the level later; without either, the scene
         // asked for must be one.
         if (auto started = startAutoplay(scene, !run.script.empty() || !run.scene.empty()); !started) {
-            printErr(started.error().message);
+            printRunErr(host, started.error().message);
             return 1;
         }
     }
     if (!run.script.empty()) {
         if (auto played = script.run(host, gameScriptHooks()); !played) {
-            printErr(run.script + ":" + played.error().message);
+            printRunErr(host, run.script + ":" + played.error().message);
             return 1;
         }
     }
@@ -203,7 +206,7 @@ int runLoop(Backend& host, const RunPlan& plan, PlayScript& script) {
 int shutdown(Scene& scene, std::unique_ptr<Backend>& host, SettingsStore& store, const Options& o, int status) {
     if (!o.screenshot.empty()) {
         if (auto shot = host->saveScreenshot(o.screenshot); !shot) {
-            printErr("cannot write the screenshot: " + shot.error().message);
+            printRunErr(*host, "cannot write the screenshot: " + shot.error().message);
             status = 1;
         }
     }

@@ -1,7 +1,8 @@
 #include "platform/audio/AudioMixer.h"
 
+#include "platform/audio/MixerLibrary.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,9 @@ namespace ct {
 namespace {
 
 constexpr int kInitialChannels = 16;
+
+// Set once a device has opened; every call into the library below comes from an open device.
+const mixer::Api* s_mix = nullptr;
 
 void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -59,8 +63,8 @@ bool openWith(const char* forcedDriver, std::string& why) {
         why = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-        why = Mix_GetError();
+    if (s_mix->OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+        why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -78,6 +82,9 @@ AudioDevice::~AudioDevice() {
 
 Result<> AudioDevice::open() {
     if (m_open) return {};
+    Result<const mixer::Api*> lib = mixer::library();
+    if (!lib) return Error{"no audio device: " + lib.error().message};
+    s_mix = *lib;
     m_fallbackReason.clear();
     std::string first, second;
     if (!openWith(nullptr, first)) {
@@ -89,29 +96,29 @@ Result<> AudioDevice::open() {
     ++m_epoch;
     const char* name = SDL_GetCurrentAudioDriver();
     m_driver = name ? name : "";
-    m_taken.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
+    m_taken.assign(static_cast<size_t>(s_mix->AllocateChannels(kInitialChannels)), false);
     return {};
 }
 
 void AudioDevice::close() {
     if (!m_open) return;
-    Mix_HaltChannel(-1);
-    for (auto& [clip, c] : m_chunks) Mix_FreeChunk(c.chunk);
+    s_mix->HaltChannel(-1);
+    for (auto& [clip, c] : m_chunks) s_mix->FreeChunk(c.chunk);
     m_chunks.clear();
     m_taken.clear();
-    Mix_CloseAudio();
+    s_mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_open = false;
     m_driver.clear();
 }
 
-int AudioDevice::soundingChannels() const { return m_open ? Mix_Playing(-1) : 0; }
+int AudioDevice::soundingChannels() const { return m_open ? s_mix->Playing(-1) : 0; }
 
 Mix_Chunk* AudioDevice::chunkFor(const AudioClipPtr& clip) {
     // Chunks of clips nobody holds any more are freed (Mix_FreeChunk halts a channel draining one).
     for (auto it = m_chunks.begin(); it != m_chunks.end();) {
         if (it->second.clip.expired()) {
-            Mix_FreeChunk(it->second.chunk);
+            s_mix->FreeChunk(it->second.chunk);
             it = m_chunks.erase(it);
         } else {
             ++it;
@@ -120,7 +127,7 @@ Mix_Chunk* AudioDevice::chunkFor(const AudioClipPtr& clip) {
     auto it = m_chunks.find(clip.get());
     if (it != m_chunks.end()) return it->second.chunk;
     std::vector<uint8_t> wav = toWav(*clip);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    Mix_Chunk* chunk = s_mix->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!chunk) return nullptr;
     m_chunks[clip.get()] = {clip, chunk};
     return chunk;
@@ -129,13 +136,13 @@ Mix_Chunk* AudioDevice::chunkFor(const AudioClipPtr& clip) {
 int AudioDevice::takeChannel() {
     for (size_t i = 0; i < m_taken.size(); ++i) {
         int ch = static_cast<int>(i);
-        if (!m_taken[i] && !Mix_Playing(ch)) {
+        if (!m_taken[i] && !s_mix->Playing(ch)) {
             m_taken[i] = true;
             return ch;
         }
     }
     int n = static_cast<int>(m_taken.size());
-    int grown = Mix_AllocateChannels(n * 2);
+    int grown = s_mix->AllocateChannels(n * 2);
     if (grown <= n) return -1;
     m_taken.resize(static_cast<size_t>(grown), false);
     m_taken[static_cast<size_t>(n)] = true;
@@ -155,7 +162,15 @@ void AudioMixer::attachDevice(AudioDevice* device) {
     for (Voice& v : m_voices) release(v, true);
     if (m_device) std::erase(m_device->m_mixers, this);
     m_device = device;
-    if (m_device) m_device->m_mixers.push_back(this);
+    if (!m_device) return;
+    m_device->m_mixers.push_back(this);
+    // What is sounding by the clock starts on the device from its clip's beginning (the music
+    // begun in the first frame, before the device opened, is heard). The clock keeps its time:
+    // the channel plays on past the voice's end by no more than the device was late.
+    for (Voice& v : m_voices) {
+        playOnDevice(v);
+        if (v.pausedAt >= 0 && onDevice(v)) s_mix->Pause(v.channel);
+    }
 }
 
 bool AudioMixer::onDevice(const Voice& v) const {
@@ -179,24 +194,29 @@ uint64_t AudioMixer::startVoice(AudioSource& owner, AudioClipPtr clip, bool loop
     v.scale = scale;
     v.loop = loop;
     v.startedAt = m_scene.time().unscaledTime;
-    if (AudioDevice* d = m_device; d && d->isOpen()) {
-        Mix_Chunk* chunk = d->chunkFor(v.clip);
-        int ch = chunk ? d->takeChannel() : -1;
-        if (ch >= 0) {
-            v.channel = ch;
-            v.deviceEpoch = d->epoch();
-            applyVolume(v);
-            if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-                m_scene.log().errorf("audio: cannot play \"{}\": {}", v.clip->name(), Mix_GetError());
-                d->freeChannel(ch);
-                v.channel = -1;
-            }
-        } else {
-            m_scene.log().errorf("audio: no channel for \"{}\": {}", v.clip->name(), Mix_GetError());
-        }
-    }
+    playOnDevice(v);
     m_voices.push_back(std::move(v));
     return m_voices.back().id;
+}
+
+void AudioMixer::playOnDevice(Voice& v) {
+    AudioDevice* d = m_device;
+    if (!d || !d->isOpen()) return;
+    Mix_Chunk* chunk = d->chunkFor(v.clip);
+    int ch = chunk ? d->takeChannel() : -1;
+    if (ch < 0) {
+        m_scene.log().errorf("audio: no channel for \"{}\": {}", v.clip->name(), SDL_GetError());
+        return;
+    }
+    v.channel = ch;
+    v.deviceEpoch = d->epoch();
+    v.appliedVolume = -1;
+    applyVolume(v);
+    if (s_mix->PlayChannel(ch, chunk, v.loop ? -1 : 0) < 0) {
+        m_scene.log().errorf("audio: cannot play \"{}\": {}", v.clip->name(), SDL_GetError());
+        d->freeChannel(ch);
+        v.channel = -1;
+    }
 }
 
 AudioMixer::Voice* AudioMixer::findVoice(uint64_t id) {
@@ -213,7 +233,7 @@ const AudioMixer::Voice* AudioMixer::findVoice(uint64_t id) const {
 
 void AudioMixer::release(Voice& v, bool halt) {
     if (onDevice(v)) {
-        if (halt) Mix_HaltChannel(v.channel);
+        if (halt) s_mix->HaltChannel(v.channel);
         m_device->freeChannel(v.channel);
     }
     v.channel = -1;
@@ -238,7 +258,7 @@ void AudioMixer::pauseVoice(uint64_t id, double now) {
     Voice* v = findVoice(id);
     if (!v || v->pausedAt >= 0) return;
     v->pausedAt = now;
-    if (onDevice(*v)) Mix_Pause(v->channel);
+    if (onDevice(*v)) s_mix->Pause(v->channel);
 }
 
 void AudioMixer::resumeVoice(uint64_t id, double now) {
@@ -246,7 +266,7 @@ void AudioMixer::resumeVoice(uint64_t id, double now) {
     if (!v || v->pausedAt < 0) return;
     v->startedAt += now - v->pausedAt;
     v->pausedAt = -1;
-    if (onDevice(*v)) Mix_Resume(v->channel);
+    if (onDevice(*v)) s_mix->Resume(v->channel);
 }
 
 float AudioMixer::levelOf(const Voice& v) const {
@@ -259,7 +279,7 @@ void AudioMixer::applyVolume(Voice& v) {
     if (!onDevice(v)) return;
     int vol = toDeviceVolume(levelOf(v));
     if (vol == v.appliedVolume) return;
-    Mix_Volume(v.channel, vol);
+    s_mix->Volume(v.channel, vol);
     v.appliedVolume = vol;
 }
 
@@ -272,7 +292,7 @@ float AudioMixer::effectiveVolume(const AudioSource& source) const {
 int AudioMixer::deviceVolume(const AudioSource& source) const {
     const Voice* v = findVoice(source.m_voice);
     if (!v || !onDevice(*v)) return -1;
-    return Mix_Volume(v->channel, -1);
+    return s_mix->Volume(v->channel, -1);
 }
 
 void AudioMixer::onEndOfFrame() {

@@ -1,8 +1,8 @@
 #pragma once
 // The scene's audio mixer: the global volume and a voice for every sound a source has started.
 // Voices always run on the scene's unscaled clock, so sources behave the same headless; while an
-// open AudioDevice is attached each voice also plays on a device channel. Plays started before the
-// device was attached or opened stay silent.
+// open AudioDevice is attached each voice also plays on a device channel. Voices under way when a
+// device is attached start on it then.
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
@@ -19,8 +19,9 @@ public:
     ~AudioMixer() override;
 
     // Plays from now on through `device` (nullptr: silent). The voices' channels on a former
-    // device are halted and given back; voices sounding now stay silent until played again. The
-    // device outlives the attachment or detaches the mixer when it goes.
+    // device are halted and given back; voices sounding now start on the new one from their
+    // clip's beginning (a paused one waits paused there), their clocks unchanged. The device
+    // outlives the attachment or detaches the mixer when it goes.
     void attachDevice(AudioDevice* device);
     AudioDevice* device() const { return m_device; }
 
@@ -63,6 +64,8 @@ private:
     float levelOf(const Voice& v) const;
     void applyVolume(Voice& v);
     void release(Voice& v, bool halt);
+    // Starts the voice on a channel of the attached open device, if there is one.
+    void playOnDevice(Voice& v);
     bool onDevice(const Voice& v) const;
 
     Scene& m_scene;

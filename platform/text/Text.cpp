@@ -1,17 +1,14 @@
 #include "platform/text/Text.h"
 #include "platform/core/AssetFiles.h"
+#include "platform/text/FontLibraries.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -23,6 +20,10 @@ namespace {
 constexpr int kPageSize = 1024;
 constexpr int kPadding = 2;   // empty pixels round each glyph, so filtering never reads a neighbour
 constexpr int kPageBudget = 8; // pages kept before the atlas starts afresh at a trim
+
+// The font libraries once the first font was asked for; every call into them below comes from a
+// font (or a face made beside one) that exists, so after they loaded.
+const fonts::Api* s_lib = nullptr;
 
 struct FontKey {
     int size;
@@ -83,33 +84,41 @@ class Atlas {
 public:
     ~Atlas() {
         for (auto& [k, sh] : m_shapers) {
-            if (sh.font) hb_font_destroy(sh.font);
-            if (sh.face) FT_Done_Face(sh.face);
+            if (sh.font) s_lib->hb_font_destroy(sh.font);
+            if (sh.face) s_lib->FT_Done_Face(sh.face);
         }
-        if (m_ft) FT_Done_FreeType(m_ft);
+        if (m_ft) s_lib->FT_Done_FreeType(m_ft);
         for (auto& [k, f] : m_fonts)
-            if (f) TTF_CloseFont(f);
-        if (m_ttfUp) TTF_Quit();
+            if (f) s_lib->TTF_CloseFont(f);
+        if (m_ttfUp) s_lib->TTF_Quit();
     }
 
     TTF_Font* font(int size, bool bold, int outline) {
         size = std::clamp(size, 4, 512);
         FontKey key{size, bold, outline};
         if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+        if (!s_lib) {
+            Result<const fonts::Api*> lib = fonts::library();
+            if (!lib) {
+                warnOnce("text: " + lib.error().message);
+                return m_fonts[key] = nullptr;
+            }
+            s_lib = *lib;
+        }
         if (!m_ttfUp) {
-            if (TTF_Init() != 0) {
+            if (s_lib->TTF_Init() != 0) {
                 warnOnce(std::string("text: cannot start the font library: ") + TTF_GetError());
                 return m_fonts[key] = nullptr;
             }
             m_ttfUp = true;
         }
         TTF_Font* f = nullptr;
-        std::string path = fontPath(bold);
-        if (!path.empty()) f = TTF_OpenFont(path.c_str(), size);
+        if (const std::vector<uint8_t>* data = fontData(bold))
+            f = s_lib->TTF_OpenFontRW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, size);
         if (!f) warnOnce(std::string("text: cannot open the DejaVu font: ") + TTF_GetError());
         if (f) {
-            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-            if (outline > 0) TTF_SetFontOutline(f, outline);
+            s_lib->TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+            if (outline > 0) s_lib->TTF_SetFontOutline(f, outline);
         }
         return m_fonts[key] = f;
     }
@@ -122,24 +131,42 @@ public:
         return {};
     }
 
+    // The font file, read once: every face of it, at every size and in both libraries, reads
+    // glyphs from this copy rather than seeking in the file. Null when it cannot be read.
+    const std::vector<uint8_t>* fontData(bool bold) {
+        std::optional<std::vector<uint8_t>>& data = m_fontData[bold ? 1 : 0];
+        if (!data) {
+            data.emplace();
+            std::string path = fontPath(bold);
+            if (std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
+                uint8_t chunk[64 * 1024];
+                for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data->insert(data->end(), chunk, chunk + n);
+                if (std::ferror(f)) data->clear();
+                std::fclose(f);
+            }
+        }
+        return data->empty() ? nullptr : &*data;
+    }
+
     // The outline does not move glyphs, so one shaper serves a size with and without it.
     Shaper* shaper(int size, bool bold) {
         auto key = std::make_pair(size, bold);
         if (auto it = m_shapers.find(key); it != m_shapers.end()) return it->second.font ? &it->second : nullptr;
         Shaper& sh = m_shapers[key];
-        std::string path = fontPath(bold);
-        if (!m_ft && FT_Init_FreeType(&m_ft) != 0) m_ft = nullptr;
-        if (!m_ft || path.empty() || FT_New_Face(m_ft, path.c_str(), 0, &sh.face) != 0) {
+        const std::vector<uint8_t>* data = fontData(bold);
+        if (!m_ft && s_lib->FT_Init_FreeType(&m_ft) != 0) m_ft = nullptr;
+        if (!m_ft || !data ||
+            s_lib->FT_New_Memory_Face(m_ft, data->data(), static_cast<FT_Long>(data->size()), 0, &sh.face) != 0) {
             sh.face = nullptr;
             return nullptr;
         }
-        FT_Set_Char_Size(sh.face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0);
-        sh.font = hb_ft_font_create(sh.face, nullptr);
-        hb_ft_font_set_load_flags(sh.font, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT);
+        s_lib->FT_Set_Char_Size(sh.face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0);
+        sh.font = s_lib->hb_ft_font_create(sh.face, nullptr);
+        s_lib->hb_ft_font_set_load_flags(sh.font, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT);
         // Ligature glyphs are rasterised through the presentation form that shows them.
         for (Uint32 cp = 0xFB00; cp <= 0xFB06; ++cp) {
             hb_codepoint_t g = 0;
-            if (hb_font_get_nominal_glyph(sh.font, cp, &g)) sh.ligatures.emplace(g, cp);
+            if (s_lib->hb_font_get_nominal_glyph(sh.font, cp, &g)) sh.ligatures.emplace(g, cp);
         }
         return &sh;
     }
@@ -193,8 +220,8 @@ private:
         if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second;
         Glyph g;
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return m_glyphs[key] = g;
-        SDL_Surface* surf = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+        if (s_lib->TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return m_glyphs[key] = g;
+        SDL_Surface* surf = s_lib->TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
         SDL_Surface* rgba = surf ? SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (surf) SDL_FreeSurface(surf);
         if (!rgba) return m_glyphs[key] = g;
@@ -272,20 +299,20 @@ private:
         if (begin >= end) return p;
         Shaper* sh = shaper(fk.size, fk.bold);
         if (!sh) return p;
-        hb_buffer_t* buf = hb_buffer_create();
+        hb_buffer_t* buf = s_lib->hb_buffer_create();
         const int n = static_cast<int>(end - begin);
-        hb_buffer_add_codepoints(buf, cps.data() + begin, n, 0, n);
-        hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
-        hb_buffer_set_script(buf, HB_SCRIPT_UNKNOWN);
-        hb_shape(sh->font, buf, nullptr, 0);
+        s_lib->hb_buffer_add_codepoints(buf, cps.data() + begin, n, 0, n);
+        s_lib->hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+        s_lib->hb_buffer_set_script(buf, HB_SCRIPT_UNKNOWN);
+        s_lib->hb_shape(sh->font, buf, nullptr, 0);
         unsigned count = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+        const hb_glyph_info_t* info = s_lib->hb_buffer_get_glyph_infos(buf, &count);
+        const hb_glyph_position_t* pos = s_lib->hb_buffer_get_glyph_positions(buf, &count);
         int x = 0; // 1/64 pixels
         for (unsigned i = 0; i < count; ++i) {
             Uint32 cp = cps[begin + info[i].cluster];
             hb_codepoint_t nominal = 0;
-            if (!hb_font_get_nominal_glyph(sh->font, cp, &nominal) || nominal != info[i].codepoint)
+            if (!s_lib->hb_font_get_nominal_glyph(sh->font, cp, &nominal) || nominal != info[i].codepoint)
                 if (auto it = sh->ligatures.find(info[i].codepoint); it != sh->ligatures.end()) cp = it->second;
             int pen = (x + pos[i].x_offset) >> 6; // floor, also left of the start
             const Glyph& g = glyph(f, fk, cp);
@@ -295,7 +322,7 @@ private:
             p.maxX = std::max(p.maxX, pen + g.inkRight);
             x += pos[i].x_advance;
         }
-        hb_buffer_destroy(buf);
+        s_lib->hb_buffer_destroy(buf);
         p.maxX = std::max(p.maxX, x >> 6);
         return p;
     }
@@ -353,7 +380,7 @@ private:
             boxW = std::max(boxW, l.width);
         }
         if (ls.size() > 1 && s.wrapWidth > 0) boxW = std::max(boxW, s.wrapWidth);
-        const int lineH = TTF_FontHeight(f), skip = TTF_FontLineSkip(f);
+        const int lineH = s_lib->TTF_FontHeight(f), skip = s_lib->TTF_FontLineSkip(f);
         const int boxH = lineH + 2 * s.outline + skip * static_cast<int>(ls.size() - 1);
         auto out = std::make_shared<TextLayout>();
         out->size = {static_cast<float>(boxW), static_cast<float>(boxH)};
@@ -384,6 +411,7 @@ private:
         said = true;
     }
 
+    std::optional<std::vector<uint8_t>> m_fontData[2]; // regular, bold; outlives every face below
     std::map<FontKey, TTF_Font*> m_fonts;
     FT_Library m_ft = nullptr;
     std::map<std::pair<int, bool>, Shaper> m_shapers;
@@ -410,7 +438,7 @@ Vec2 measure(std::string_view utf8, const Style& style) {
 
 int lineHeight(int pixelSize, bool bold) {
     TTF_Font* f = atlas().font(pixelSize, bold, 0);
-    return f ? TTF_FontLineSkip(f) : pixelSize;
+    return f ? s_lib->TTF_FontLineSkip(f) : pixelSize;
 }
 
 void addGlyphQuads(std::vector<DrawQuad>& out, const TextLayout& l, Vec2 origin, Color color,

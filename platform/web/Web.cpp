@@ -1,13 +1,13 @@
 #include "platform/web/Web.h"
 
-#include <curl/curl.h>
+#include "platform/web/CurlLibrary.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 
 namespace ct {
@@ -83,19 +83,38 @@ void WebRequest::finish(WebResult result, std::string error, long code, std::str
     markDone();
 }
 
-WebService::WebService(Scene& scene) : m_scene(scene) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_multi = curl_multi_init();
-    if (!m_multi) m_scene.log().error("web: the transfer library could not start; every request will fail");
-}
+WebService::WebService(Scene& scene) : m_scene(scene) {}
 
 WebService::~WebService() {
+    if (!m_curl) return;
+    const curl::Api& c = *m_curl;
     for (auto& t : m_transfers) {
-        if (m_multi) curl_multi_remove_handle(multiOf(m_multi), t->easy);
-        curl_easy_cleanup(t->easy);
+        c.multi_remove_handle(multiOf(m_multi), t->easy);
+        c.easy_cleanup(t->easy);
     }
-    if (m_multi) curl_multi_cleanup(multiOf(m_multi));
+    c.multi_cleanup(multiOf(m_multi));
+}
+
+Result<> WebService::ready() {
+    if (m_curl) return {};
+    if (m_unavailable) return Error{*m_unavailable};
+    Result<const curl::Api*> lib = curl::library();
+    void* multi = lib ? (*lib)->multi_init() : nullptr;
+    if (!multi) {
+        m_unavailable = lib ? std::string("the transfer library could not start") : lib.error().message;
+        m_scene.log().error("web: " + *m_unavailable + "; every request will fail");
+        return Error{*m_unavailable};
+    }
+    m_curl = *lib;
+    m_multi = multi;
+    return {};
+}
+
+WebRequestPtr WebService::refused(std::string url, std::string why) {
+    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
+    ++m_started;
+    request->finish(WebResult::ConnectionError, std::move(why), 0, {}, {});
+    return request;
 }
 
 WebRequestPtr WebService::get(std::string url) { return start(std::move(url), WebRequest::Kind::Text, nullptr); }
@@ -107,27 +126,26 @@ WebRequestPtr WebService::getTexture(std::string url) {
 WebRequestPtr WebService::postForm(std::string url, const FormFields& fields) {
     // Each name and value escaped by the library, joined in the given order.
     std::string form;
-    CURL* escaper = curl_easy_init();
+    if (auto up = ready(); !up) return refused(std::move(url), up.error().message);
+    const curl::Api& c = *m_curl;
+    CURL* escaper = c.easy_init();
     for (const auto& [name, value] : fields) {
-        char* n = escaper ? curl_easy_escape(escaper, name.data(), static_cast<int>(name.size())) : nullptr;
-        char* v = escaper ? curl_easy_escape(escaper, value.data(), static_cast<int>(value.size())) : nullptr;
+        char* n = escaper ? c.easy_escape(escaper, name.data(), static_cast<int>(name.size())) : nullptr;
+        char* v = escaper ? c.easy_escape(escaper, value.data(), static_cast<int>(value.size())) : nullptr;
         if (!n || !v) {
-            curl_free(n);
-            curl_free(v);
-            curl_easy_cleanup(escaper);
-            auto r = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
-            ++m_started;
-            r->finish(WebResult::ConnectionError, "could not encode the form", 0, {}, {});
-            return r;
+            c.free(n);
+            c.free(v);
+            if (escaper) c.easy_cleanup(escaper);
+            return refused(std::move(url), "could not encode the form");
         }
         if (!form.empty()) form += '&';
         form += n;
         form += '=';
         form += v;
-        curl_free(n);
-        curl_free(v);
+        c.free(n);
+        c.free(v);
     }
-    curl_easy_cleanup(escaper);
+    c.easy_cleanup(escaper);
     return start(std::move(url), WebRequest::Kind::Text, &form);
 }
 
@@ -138,7 +156,12 @@ WebRequestPtr WebService::start(std::string url, WebRequest::Kind kind, const st
         request->finish(WebResult::ConnectionError, "only http and https addresses are requested", 0, {}, {});
         return request;
     }
-    CURL* easy = m_multi ? curl_easy_init() : nullptr;
+    if (auto up = ready(); !up) {
+        request->finish(WebResult::ConnectionError, up.error().message, 0, {}, {});
+        return request;
+    }
+    const curl::Api& c = *m_curl;
+    CURL* easy = c.easy_init();
     if (!easy) {
         request->finish(WebResult::ConnectionError, "the transfer library could not start", 0, {}, {});
         return request;
@@ -150,28 +173,28 @@ WebRequestPtr WebService::start(std::string url, WebRequest::Kind kind, const st
     t->cap = kind == WebRequest::Kind::Image ? limits.imageBodyCap : limits.textBodyCap;
     t->imageMaxSide = limits.imageMaxSide;
 
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits.maxRedirects)));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(limits.connectTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(limits.totalTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.lowSpeedSeconds)));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Countertop/0.1");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<BodySink*>(t.get()));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    if (form) curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form->c_str());
+    c.easy_setopt(easy, CURLOPT_URL, url.c_str());
+    c.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    c.easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits.maxRedirects)));
+    c.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(limits.connectTimeoutSeconds));
+    c.easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(limits.totalTimeoutSeconds));
+    c.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    c.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.lowSpeedSeconds)));
+    c.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+    c.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    c.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    c.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(easy, CURLOPT_USERAGENT, "Countertop/0.1");
+    c.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+    c.easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<BodySink*>(t.get()));
+    c.easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    c.easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    if (form) c.easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form->c_str());
 
-    if (curl_multi_add_handle(multiOf(m_multi), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    if (c.multi_add_handle(multiOf(m_multi), easy) != CURLM_OK) {
+        c.easy_cleanup(easy);
         request->finish(WebResult::ConnectionError, "the transfer library could not start", 0, {}, {});
         return request;
     }
@@ -186,38 +209,39 @@ size_t WebService::inFlight() const {
 
 void WebService::poll() {
     if (m_transfers.empty()) return;
+    const curl::Api& c = *m_curl; // a transfer exists only once the library is up
     CURLM* multi = multiOf(m_multi);
     // Released requests are aborted first, so their sockets close now.
-    std::erase_if(m_transfers, [multi](const std::unique_ptr<Transfer>& t) {
+    std::erase_if(m_transfers, [multi, &c](const std::unique_ptr<Transfer>& t) {
         if (!t->request.expired()) return false;
-        curl_multi_remove_handle(multi, t->easy);
-        curl_easy_cleanup(t->easy);
+        c.multi_remove_handle(multi, t->easy);
+        c.easy_cleanup(t->easy);
         return true;
     });
     if (m_transfers.empty()) return;
 
     int running = 0;
-    curl_multi_perform(multi, &running);
+    c.multi_perform(multi, &running);
     if (running > 0 && m_pollWait > 0) {
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(millis(m_pollWait)), nullptr);
-        curl_multi_perform(multi, &running);
+        c.multi_poll(multi, nullptr, 0, static_cast<int>(millis(m_pollWait)), nullptr);
+        c.multi_perform(multi, &running);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = c.multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         CURLcode code = msg->data.result;
         auto it =
             std::find_if(m_transfers.begin(), m_transfers.end(), [easy](const auto& t) { return t->easy == easy; });
-        curl_multi_remove_handle(multi, easy);
+        c.multi_remove_handle(multi, easy);
         if (it == m_transfers.end()) {
-            curl_easy_cleanup(easy);
+            c.easy_cleanup(easy);
             continue;
         }
         std::unique_ptr<Transfer> done = std::move(*it);
         m_transfers.erase(it);
         complete(*done, static_cast<int>(code));
-        curl_easy_cleanup(done->easy);
+        c.easy_cleanup(done->easy);
     }
 }
 
@@ -225,13 +249,13 @@ void WebService::complete(Transfer& t, int curlCode) {
     WebRequestPtr request = t.request.lock();
     if (!request) return;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    m_curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     auto code = static_cast<CURLcode>(curlCode);
     if (code != CURLE_OK) {
         std::string why;
         if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) why = fmt::format("reply larger than {} bytes", t.cap);
         else if (t.errorText[0]) why = t.errorText;
-        else why = curl_easy_strerror(code);
+        else why = m_curl->easy_strerror(code);
         while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
         request->finish(WebResult::ConnectionError, std::move(why), status, {}, {});
         return;

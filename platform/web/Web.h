@@ -3,23 +3,30 @@
 // `WebService::of(scene)`; every request is asynchronous on one libcurl multi handle that the
 // service polls once per frame, in the trigger phase (before the per-frame steps), so a routine
 // waiting with `co_await waitFor(request)` resumes in the same frame the transfer ends. No thread
-// of our own is started.
+// of our own is started. libcurl itself is loaded at the first request, so a run that makes none
+// never loads it; where it is missing, every request fails with a ConnectionError naming it.
 // Each request gets the same safe form: http and https only (redirects too), at most
 // `maxRedirects` redirects, TLS verified, the connect and total time-outs and the low-speed limit
 // of `WebLimits`, and a body cap counted in the write callback (text and form replies, images).
 // Dropping the last reference to a request that is still running aborts it at the next poll:
 // that is how a caller releases a request it no longer wants.
+#include "platform/core/Result.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Render.h"
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace ct {
+
+namespace curl {
+struct Api;
+}
 
 struct WebLimits {
     double connectTimeoutSeconds = 5;
@@ -112,10 +119,16 @@ public:
 
 private:
     struct Transfer;
+    // Loads the transfer library on the first request (a run that makes none never loads it);
+    // once it failed, every request fails with the same reason, logged once.
+    Result<> ready();
     WebRequestPtr start(std::string url, WebRequest::Kind kind, const std::string* form);
+    WebRequestPtr refused(std::string url, std::string why);
     void complete(Transfer& t, int curlCode);
 
     Scene& m_scene;
+    const curl::Api* m_curl = nullptr;
+    std::optional<std::string> m_unavailable;
     void* m_multi = nullptr; // CURLM*, kept out of this header
     std::vector<std::unique_ptr<Transfer>> m_transfers;
     double m_pollWait = 0;

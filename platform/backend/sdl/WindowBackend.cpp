@@ -11,6 +11,7 @@
 namespace ct {
 
 WindowBackend::~WindowBackend() {
+    if (m_audioThread.joinable()) m_audioThread.join();
     if (auto* mixer = m_input.scene().findService<AudioMixer>(); mixer && mixer->device() == &m_audio)
         mixer->attachDevice(nullptr);
     m_audio.close();
@@ -51,22 +52,46 @@ private:
 
 } // namespace
 
-Result<> WindowBackend::openAudio() {
-    Result<> opened;
-    {
-        QuietStderr quiet;
-        opened = m_audio.open();
-    }
-    if (!opened) return opened;
+Result<> WindowBackend::openQuietly() {
+    QuietStderr quiet;
+    return m_audio.open();
+}
+
+void WindowBackend::attachAudio() {
     // SDL's dummy driver plays nothing: the mixer stays unattached, so no clip is made or
     // converted for it (sources still run on the clock).
-    if (m_audio.driver() != "dummy") m_input.scene().service<AudioMixer>().attachDevice(&m_audio);
-    return {};
+    if (m_audio.isOpen() && m_audio.driver() != "dummy") m_input.scene().service<AudioMixer>().attachDevice(&m_audio);
+}
+
+Result<> WindowBackend::openAudio() {
+    settleAudio();
+    Result<> opened = openQuietly();
+    if (opened) attachAudio();
+    return opened;
+}
+
+void WindowBackend::openAudioInBackground() {
+    if (m_audioThread.joinable() || m_audio.isOpen()) return;
+    m_audioOpened = false;
+    m_audioThread = std::thread([this] {
+        m_audioResult = openQuietly();
+        m_audioOpened = true;
+    });
+}
+
+void WindowBackend::settleAudio() {
+    if (!m_audioThread.joinable()) return;
+    m_audioThread.join();
+    attachAudio();
+    Log& log = m_input.scene().log();
+    if (!m_audioResult) log.error("Sound is off: " + m_audioResult.error().message);
+    else if (!m_audio.fallbackReason().empty()) log.error("Sound: " + m_audio.fallbackReason());
 }
 
 void WindowBackend::frame() {
     Scene& scene = m_input.scene();
     auto begun = FrameStats::Clock::now();
+    if (m_audioOpened) settleAudio();
     if (!m_window.pollEvents()) scene.requestQuit();
     scene.step(m_dt);
     m_window.render();

@@ -243,6 +243,34 @@ TEST_F(AudioFixture, AMixerOutlivesItsDevice) {
     EXPECT_FALSE(source.isPlaying());
 }
 
+// The window opens the device after its first frame: what the first frame started (the music)
+// is heard once the device comes, and a paused sound gets its channel there too.
+TEST_F(DeviceFixture, SoundsUnderWayStartOnADeviceAttachedLater) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(device.open());
+    source.clip = clipOf(2);
+    source.volume = 0.5f;
+    source.play();
+    SceneObject& other = t.scene().createObject("Paused");
+    AudioSource& paused = other.addComponent<AudioSource>();
+    paused.clip = clipOf(2);
+    paused.play();
+    paused.pause();
+    t.stepSeconds(0.5);
+    EXPECT_EQ(mixer().deviceVolume(source), -1);
+
+    mixer().attachDevice(&device);
+    EXPECT_EQ(mixer().deviceVolume(source), 64);
+    EXPECT_EQ(mixer().deviceVolume(paused), 128);
+    EXPECT_EQ(device.soundingChannels(), 2);
+    paused.unPause();
+    t.stepSeconds(1.6); // the clock kept its time: both end 2 s after they began
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_TRUE(paused.isPlaying());
+    EXPECT_EQ(mixer().voiceCount(), 1u);
+    EXPECT_FALSE(t.log().contains("audio:"));
+}
+
 TEST_F(DeviceFixture, FallsBackToTheDummyDriverWhenTheDefaultFails) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ASSERT_TRUE(device.open());

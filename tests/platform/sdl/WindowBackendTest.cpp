@@ -53,22 +53,33 @@ TEST_F(WindowBackendTest, APlayScriptDrivesTheWindowAndItsSound) {
 }
 
 // A machine whose sound driver fails: the libraries' own complaints while the driver is probed
-// stay off the terminal; the backend falls back to the silent driver and the caller says so.
+// stay off the terminal; the backend falls back to the silent driver and says so. Opened in the
+// background (as the app does after its first frame), frames go on meanwhile and a later one
+// finishes the opening and logs the fallback.
 TEST_F(WindowBackendTest, AFailingSoundDriverIsProbedQuietly) {
     if (!displayUp()) GTEST_SKIP() << whyNoDisplay();
     std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
     setenv("SDL_AUDIODRIVER", "alsa", 1);
     setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1); // makes the sound library complain
-    test::TestScene ts{true};
-    {
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "at once");
+        test::TestScene ts{true};
         WindowBackend host(ts.scene());
         ASSERT_TRUE(host.open(windowConfig()));
         testing::internal::CaptureStderr();
-        auto audio = host.openAudio();
+        if (background) {
+            host.openAudioInBackground();
+            EXPECT_EQ(host.audioDevice(), nullptr); // not the caller's until a frame finished it
+            for (int i = 0; i < 500 && !host.audioDevice(); ++i) host.frame();
+        } else {
+            auto audio = host.openAudio();
+            ASSERT_TRUE(audio) << audio.error().message;
+        }
         const std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(audio) << audio.error().message;
         EXPECT_EQ(err, "");
+        ASSERT_NE(host.audioDevice(), nullptr);
         EXPECT_NE(host.audioDevice()->fallbackReason().find("using the dummy driver"), std::string::npos);
+        EXPECT_EQ(ts.log().contains("Sound: default audio driver failed"), background);
     }
     unsetenv("ALSA_CONFIG_PATH");
     setenv("SDL_AUDIODRIVER", driver.c_str(), 1);

@@ -1,6 +1,7 @@
 // The web service against real servers on 127.0.0.1: the three kinds of request, the safe form's
 // defaults, and hostile servers that must each fail cleanly within the time-outs while every
 // poll returns at once.
+#include "platform/web/CurlLibrary.h"
 #include "platform/web/Json.h"
 #include "platform/web/Web.h"
 #include "tests/support/LocalWebServer.h"
@@ -247,6 +248,13 @@ TEST_F(WebServiceTest, DroppingARequestAbortsIt) {
     r = web.get(server.url("/text"));
     pollUntilDone(web, r);
     EXPECT_TRUE(r->succeeded());
+}
+
+// The transfer library is loaded at the first request, from the system's libcurl.
+TEST(CurlLibraryTest, LoadsTheSystemsLibrary) {
+    Result<const curl::Api*> lib = curl::library();
+    ASSERT_TRUE(lib) << lib.error().message;
+    EXPECT_STREQ((*lib)->easy_strerror(CURLE_OK), "No error");
 }
 
 TEST(JsonRecordTest, ReadsTopLevelTextAndNumbersAndRefusesTheRest) {
