@@ -37,11 +37,11 @@ bool isPrefix(const std::vector<int>& part, const std::vector<int>& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-std::vector<CustomerController*> seatedCustomers(Scene& scene) {
-    std::vector<CustomerController*> out;
-    for (SceneObject* o : scene.findAllWithTag("customer"))
-        if (auto* c = o->getComponent<CustomerController>(); c && c->isOnSeat && !c->isLeaving) out.push_back(c);
-    return out;
+void gatherSeated(Scene& scene, std::vector<CustomerController*>& out) {
+    out.clear();
+    scene.forEachWithTag("customer", [&out](SceneObject& o) {
+        if (auto* c = o.getComponent<CustomerController>(); c && c->isOnSeat && !c->isLeaving) out.push_back(c);
+    });
 }
 
 bool waiting(const CustomerController* c) { return c && c->isOnSeat && !c->isLeaving && !c->object().isDestroyed(); }
@@ -263,15 +263,17 @@ bool KitchenAutoplayer::releaseBlocked() const {
     Vec3 p = m_gesture.to;
     p.z = KitchenDrag::kDragDepth;
     SceneObject* receiver = m_gesture.receiver.get();
-    for (SceneObject* o : scene().findAllWithTag("customer")) {
-        if (o == receiver) continue;
-        float d = Vec3::distance(o->transform().position(), p);
-        if (auto* c = o->getComponent<CustomerController>())
+    bool blocked = false;
+    scene().forEachWithTag("customer", [&](SceneObject& o) {
+        if (&o == receiver) return true;
+        float d = Vec3::distance(o.transform().position(), p);
+        if (auto* c = o.getComponent<CustomerController>())
             if (SceneObject* bubble = c->requestBubble.get())
                 d = std::min(d, Vec3::distance(bubble->transform().position(), p));
-        if (d < m_gesture.reach + kPassByMargin) return true;
-    }
-    return false;
+        blocked = d < m_gesture.reach + kPassByMargin;
+        return !blocked;
+    });
+    return blocked;
 }
 
 // --- deciding ---
@@ -280,7 +282,7 @@ bool KitchenAutoplayer::reading() {
     if (m_pace.readSeconds <= 0) return false;
     const double now = time().unscaledTime;
     std::erase_if(m_read, [](const Weak<SceneObject>& w) { return !w.get(); });
-    for (CustomerController* c : seatedCustomers(scene())) {
+    for (CustomerController* c : m_seated) {
         SceneObject* o = &c->object();
         if (std::any_of(m_read.begin(), m_read.end(), [o](const Weak<SceneObject>& w) { return w.get() == o; }))
             continue;
@@ -291,6 +293,7 @@ bool KitchenAutoplayer::reading() {
 }
 
 bool KitchenAutoplayer::plan() {
+    gatherSeated(scene(), m_seated);
     if (reading()) return false;
     // A burned piece blocks the grill: into the bin with it.
     if (SceneObject* burned = scene().findWithTag("overburnedIngredient");
@@ -306,7 +309,7 @@ bool KitchenAutoplayer::planCandy() {
     CandyController* jar = m_jar.get();
     if (!m_pace.usesCandy || !jar || !jar->isActiveAndEnabled()) return false;
     CustomerController* needy = nullptr;
-    for (CustomerController* c : seatedCustomers(scene()))
+    for (CustomerController* c : m_seated)
         if (c->currentCustomerPatience < kCandyBelow * c->customerPatience &&
             (!needy || c->currentCustomerPatience < needy->currentCustomerPatience))
             needy = c;
@@ -333,7 +336,7 @@ bool KitchenAutoplayer::planCandy() {
 
 bool KitchenAutoplayer::planSideItems() {
     std::vector<CustomerController*> wanting;
-    for (CustomerController* c : seatedCustomers(scene()))
+    for (CustomerController* c : m_seated)
         if (c->customerSideReq != -1 && !c->sideRequestIsFulfilled) wanting.push_back(c);
     std::sort(wanting.begin(), wanting.end(), [](const CustomerController* a, const CustomerController* b) {
         return a->currentCustomerPatience < b->currentCustomerPatience;
@@ -372,7 +375,7 @@ CustomerController* KitchenAutoplayer::orderTarget() {
     };
     if (CustomerController* c = m_order.get(); c && serveable(c)) return c;
     CustomerController* best = nullptr;
-    for (CustomerController* c : seatedCustomers(scene()))
+    for (CustomerController* c : m_seated)
         if (serveable(c) && (!best || c->currentCustomerPatience < best->currentCustomerPatience)) best = c;
     m_order = best;
     return best;
@@ -386,7 +389,7 @@ bool KitchenAutoplayer::planOrder() {
     if (!c) {
         // What lies on the plate suits nobody who is waiting: bin it and start again.
         bool someoneWaits = false;
-        for (CustomerController* w : seatedCustomers(scene())) someoneWaits = someoneWaits || !w->mainOrderIsFulfilled;
+        for (CustomerController* w : m_seated) someoneWaits = someoneWaits || !w->mainOrderIsFulfilled;
         SceneObject* bin = m_bin.get();
         if (someoneWaits && bin && !onPlate.empty() && PlateController::canDeliverOrder) {
             return dragTo(Kind::PlateToBin, plate->transform().position(), bin->transform().position());

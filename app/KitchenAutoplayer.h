@@ -129,6 +129,10 @@ private:
     double m_gestureStartedAt = 0;
     double m_readingUntil = 0;
     std::vector<Weak<SceneObject>> m_read; // customers whose order has been read
+    // The seated customers not leaving, in tag-lookup order, gathered once at the start of each
+    // plan and read by all its steps (nothing they look at changes before a gesture starts).
+    // Borrowed pointers: valid only while plan() runs.
+    std::vector<CustomerController*> m_seated;
     // A newly seated customer's order takes readSeconds to read; true while reading.
     bool reading();
 };

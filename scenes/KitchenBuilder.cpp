@@ -55,8 +55,13 @@ TexturePtr paintEndPicture(bool won) {
     const Color fg = won ? Color::rgb(0xffd23f) : Color::rgb(0xff4d4d);
     auto inside = [won](float u, float v) {
         if (won) {
-            // Five-pointed star: radius swings between 0.38 and 0.9 with the angle.
-            float r = std::sqrt(u * u + v * v), a = std::atan2(v, u) - kPi / 2;
+            // Five-pointed star: radius swings between 0.38 and 0.9 with the angle. k lies in
+            // [0, 1] and float rounding keeps the bound's order, so within 0.38 and from
+            // 0.38 + 0.52 on the answer needs no angle.
+            float r = std::sqrt(u * u + v * v);
+            if (r < 0.38f) return true;
+            if (r >= 0.38f + 0.52f) return false;
+            float a = std::atan2(v, u) - kPi / 2;
             float k = std::fabs(std::fmod(a * 5 / (2 * kPi) + 100.0f, 1.0f) - 0.5f) * 2;
             return r < 0.38f + 0.52f * k * k;
         }
@@ -71,17 +76,22 @@ TexturePtr paintEndPicture(bool won) {
         for (int x = 0; x < kCorners; ++x)
             corner[static_cast<size_t>(y * kCorners + x)] =
                 inside(static_cast<float>(x) / kSize * 2 - 1, static_cast<float>(y) / kSize * 2 - 1) ? 1 : 0;
+    // Inside corners summed over [0, x) x [0, y), so a pixel's 4 x 4 block of corners (cut at
+    // the picture's edge) is all one side when its sum is 0 or its size.
+    constexpr int kSums = kCorners + 1;
+    std::vector<int> sum(static_cast<size_t>(kSums * kSums), 0);
+    for (int y = 0; y < kCorners; ++y)
+        for (int x = 0; x < kCorners; ++x)
+            sum[static_cast<size_t>((y + 1) * kSums + x + 1)] =
+                corner[static_cast<size_t>(y * kCorners + x)] + sum[static_cast<size_t>(y * kSums + x + 1)] +
+                sum[static_cast<size_t>((y + 1) * kSums + x)] - sum[static_cast<size_t>(y * kSums + x)];
+    auto sumAt = [&](int x, int y) { return sum[static_cast<size_t>(y * kSums + x)]; };
     return paint(kSize, won ? "EndGame-won" : "EndGame-timeout", [&](int x, int y) {
-        auto at = [&](int cx, int cy) {
-            cx = std::clamp(cx, 0, kSize);
-            cy = std::clamp(cy, 0, kSize);
-            return corner[static_cast<size_t>(cy * kCorners + cx)];
-        };
-        const char c = at(x, y);
-        bool uniform = true;
-        for (int cy = y - 1; cy <= y + 2 && uniform; ++cy)
-            for (int cx = x - 1; cx <= x + 2 && uniform; ++cx) uniform = at(cx, cy) == c;
-        if (uniform) return c ? fg : bg;
+        const char c = corner[static_cast<size_t>(y * kCorners + x)];
+        const int x0 = std::max(x - 1, 0), x1 = std::min(x + 2, kSize) + 1;
+        const int y0 = std::max(y - 1, 0), y1 = std::min(y + 2, kSize) + 1;
+        const int n = sumAt(x1, y1) - sumAt(x0, y1) - sumAt(x1, y0) + sumAt(x0, y0);
+        if (n == (c ? (x1 - x0) * (y1 - y0) : 0)) return c ? fg : bg;
         int hits = 0;
         for (int sy = 0; sy < kSamples; ++sy)
             for (int sx = 0; sx < kSamples; ++sx) {

@@ -242,7 +242,7 @@ SceneObject* Scene::findPrefix(std::string_view prefix) const {
 }
 
 SceneObject* Scene::findWithTag(std::string_view tag) const {
-    auto it = m_byTag.find(std::string(tag));
+    auto it = m_byTag.find(tag);
     if (it == m_byTag.end()) return nullptr;
     for (SceneObject* o : it->second)
         if (!o->m_marked && o->activeInHierarchy()) return o;
@@ -251,7 +251,7 @@ SceneObject* Scene::findWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    auto it = m_byTag.find(std::string(tag));
+    auto it = m_byTag.find(tag);
     if (it == m_byTag.end()) return out;
     for (SceneObject* o : it->second)
         if (!o->m_marked && o->activeInHierarchy()) out.push_back(o);

@@ -17,11 +17,13 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +87,22 @@ public:
     SceneObject* findPrefix(std::string_view prefix) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // The objects findAllWithTag lists, in its order, handed to `fn` one by one without making the
+    // list; a `fn` that returns bool stops the walk by returning false. `fn` may read and write
+    // components, but not create, retag or destroy objects.
+    template <class F>
+    void forEachWithTag(std::string_view tag, F&& fn) const {
+        auto it = m_byTag.find(tag);
+        if (it == m_byTag.end()) return;
+        for (SceneObject* o : it->second) {
+            if (o->m_marked || !o->activeInHierarchy()) continue;
+            if constexpr (std::is_same_v<std::invoke_result_t<F&, SceneObject&>, bool>) {
+                if (!fn(*o)) return;
+            } else {
+                fn(*o);
+            }
+        }
+    }
     // Served from the scene's index by component type (kept in creation order), not a scan of
     // every object: a final T is one list; any other T gathers the lists of the types that
     // derive from it, found once per new type.
@@ -134,12 +152,8 @@ public:
     template <class T>
     T& service() {
         size_t id = serviceId<T>();
-        if (id >= m_services.size()) m_services.resize(id + 1);
-        if (!m_services[id]) {
-            m_services[id] = std::make_unique<T>(*this);
-            m_serviceOrder.push_back(m_services[id].get());
-        }
-        return static_cast<T&>(*m_services[id]);
+        if (id < m_services.size() && m_services[id]) return static_cast<T&>(*m_services[id]);
+        return makeService<T>(id);
     }
     template <class T>
     T* findService() const {
@@ -168,12 +182,27 @@ private:
         bool dirty = false;
     };
 
+    // The first use of a service: kept out of line, so the lookup every later use makes stays small
+    // enough to inline.
+    template <class T>
+    [[gnu::noinline]] T& makeService(size_t id) {
+        if (id >= m_services.size()) m_services.resize(id + 1);
+        m_services[id] = std::make_unique<T>(*this);
+        m_serviceOrder.push_back(m_services[id].get());
+        return static_cast<T&>(*m_services[id]);
+    }
     template <class T>
     static size_t serviceId() {
         static const size_t id = s_nextServiceId++;
         return id;
     }
     static inline size_t s_nextServiceId = 0;
+    template <class T>
+    static size_t typeViewId() {
+        static const size_t id = s_nextTypeViewId++;
+        return id;
+    }
+    static inline size_t s_nextTypeViewId = 0;
 
     SceneObject* spawnTree(std::string_view templateName, SceneObject* parent, const Vec3* position,
                            const Quat* rotation);
@@ -216,7 +245,9 @@ private:
     template <class T>
     const std::vector<const TypeBucket*>& bucketsOf() const {
         static_assert(std::is_base_of_v<Component, T>);
-        TypeView& v = m_typeViews[std::type_index(typeid(T))];
+        const size_t id = typeViewId<T>();
+        if (id >= m_typeViews.size()) m_typeViews.resize(id + 1);
+        TypeView& v = m_typeViews[id];
         if (v.checked == m_buckets.size() && v.undecided.empty()) return v.buckets;
         auto decide = [&](const TypeBucket* b) {
             if (b->type == std::type_index(typeid(T))) return 1;
@@ -248,10 +279,18 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_objects; // owned, creation order
     std::vector<SceneObject*> m_marked;                  // waiting for the flush
     std::vector<std::unique_ptr<SceneObject>> m_retired; // hooks done, freed at the flush
-    std::unordered_map<std::string, std::vector<SceneObject*>> m_byTag;
+    // Looked up by string_view without making a string: tags longer than the short-string buffer
+    // would cost an allocation per lookup.
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<SceneObject*>, TagHash, std::equal_to<>> m_byTag;
     std::vector<std::unique_ptr<TypeBucket>> m_buckets; // in the order their types first came
     std::unordered_map<std::type_index, TypeBucket*> m_bucketOf;
-    mutable std::unordered_map<std::type_index, TypeView> m_typeViews;
+    // By typeViewId<T>(): a lookup costs an index, not a hash of the type's name. A deque, so a
+    // view handed out stays where it is when later types add theirs.
+    mutable std::deque<TypeView> m_typeViews;
     std::map<std::string, TemplateFactory, std::less<>> m_templates;
     std::vector<std::unique_ptr<Service>> m_services;
     std::vector<Service*> m_serviceOrder;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace ct {
@@ -96,15 +97,22 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // The component as a T, or nullptr. Nothing derives from a final T, so comparing the exact
+    // type answers as a dynamic_cast would, without walking the class hierarchy.
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else return dynamic_cast<T*>(c);
     }
     // This object first, then its children depth first; inactive ones included when asked.
     template <class T>

@@ -5,10 +5,16 @@
 namespace ct {
 
 Viewpoint* Viewpoint::main(Scene& scene) {
-    for (SceneObject* o : scene.findAllWithTag("MainCamera"))
-        for (Viewpoint* v : o->getComponents<Viewpoint>())
-            if (v->enabled()) return v;
-    return nullptr;
+    Viewpoint* found = nullptr;
+    scene.forEachWithTag("MainCamera", [&found](SceneObject& o) {
+        for (const auto& c : o.components())
+            if (auto* v = dynamic_cast<Viewpoint*>(c.get()); v && v->enabled()) {
+                found = v;
+                return false;
+            }
+        return true;
+    });
+    return found;
 }
 
 } // namespace ct

@@ -55,21 +55,34 @@ private:
     size_t m_size = 0;
 };
 
+// The link's values equal the transform's, bit for bit. Each field is compared where it lies:
+// a copy into one buffer first would be read back wider than it was written, which the CPU
+// cannot forward from its store queue and makes the check of an unmoved collider a stall.
+inline bool sameLocal(const PoseLink& held, const Transform& t) {
+    return std::memcmp(&held.local[0], &t.localPosition, sizeof(Vec3)) == 0 &&
+           std::memcmp(&held.local[3], &t.localRotation, sizeof(Quat)) == 0 &&
+           std::memcmp(&held.local[7], &t.localScale, sizeof(Vec3)) == 0;
+}
+
+inline PoseLink linkOf(const Transform& t) {
+    PoseLink l{&t, {}};
+    std::memcpy(&l.local[0], &t.localPosition, sizeof(Vec3));
+    std::memcpy(&l.local[3], &t.localRotation, sizeof(Quat));
+    std::memcpy(&l.local[7], &t.localScale, sizeof(Vec3));
+    return l;
+}
+
 // True (and the chain refreshed) when any link differs from what `chain` holds.
 inline bool poseChanged(const Transform& t, PoseChain& chain) {
     size_t i = 0;
     bool changed = false;
     for (const Transform* at = &t; at; at = at->parent(), ++i) {
-        std::array<float, 10> local;
-        std::memcpy(&local[0], &at->localPosition, sizeof(Vec3));
-        std::memcpy(&local[3], &at->localRotation, sizeof(Quat));
-        std::memcpy(&local[7], &at->localScale, sizeof(Vec3));
         if (i < chain.size()) {
             PoseLink& held = chain[i];
-            if (held.t == at && std::memcmp(held.local.data(), local.data(), sizeof(local)) == 0) continue;
-            held = {at, local};
+            if (held.t == at && sameLocal(held, *at)) continue;
+            held = linkOf(*at);
         } else {
-            chain.push_back({at, local});
+            chain.push_back(linkOf(*at));
         }
         changed = true;
     }

@@ -711,6 +711,11 @@ void GlRenderer::Impl::drawCamera(Camera& cam, const Frame& f, const std::vector
         if (b.texture && b.texture != bound) {
             texture(b.keep, true);
             bound = b.texture;
+        } else if (!b.texture && bound != white.get()) {
+            // The program samples nothing here, but a software GL builds its shader for the
+            // textures bound: always the same one keeps the number of shaders it builds down.
+            texture(white, true);
+            bound = white.get();
         }
         const GpuMesh& g = meshes[static_cast<size_t>(b.kind)];
         glBindVertexArray(g.vao);
@@ -793,6 +798,9 @@ void GlRenderer::Impl::drawQuads(const std::vector<DrawQuad>& quads, int w, int 
         if (b.textured && b.textured->texture.get() != boundTexture) {
             texture(b.textured->texture, false);
             boundTexture = b.textured->texture.get();
+        } else if (!b.textured && boundTexture != white.get()) {
+            texture(white, false); // as for meshes: one texture bound for every plain run
+            boundTexture = white.get();
         }
         instanceAttribs(1, {4, 4, 4, 4}, sizeof(QuadInstance), b.first * sizeof(QuadInstance));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.count));

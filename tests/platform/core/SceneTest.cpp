@@ -170,6 +170,16 @@ TEST(SceneTest, LookupsFollowCreationOrder) {
     a.setActive(false);
     EXPECT_EQ(s.findWithTag("seat"), &b);
     EXPECT_EQ(s.find("Seat"), &b);
+    // The walk without a list meets what the list holds, and stops when told to.
+    std::vector<SceneObject*> walked;
+    s.forEachWithTag("seat", [&](SceneObject& o) { walked.push_back(&o); });
+    EXPECT_EQ(walked, (std::vector<SceneObject*>{&b, &c}));
+    walked.clear();
+    s.forEachWithTag("seat", [&](SceneObject& o) {
+        walked.push_back(&o);
+        return false;
+    });
+    EXPECT_EQ(walked, (std::vector<SceneObject*>{&b}));
     s.destroy(b);
     EXPECT_EQ(s.findAllWithTag("seat"), (std::vector<SceneObject*>{&c}));
     EXPECT_EQ(s.findPrefix("Se"), &c);
@@ -212,6 +222,27 @@ TEST(SceneTest, LookupsByABaseTypeFindEveryDerivedTypeInCreationOrder) {
     SceneObject& third = s.createObject("Third");
     auto& b2 = third.addComponent<LinkB>();
     EXPECT_EQ(s.findObjectsOfType<Link>(), (std::vector<Link*>{&a, &b2}));
+}
+
+// An object's own lookups answer by exact type for a final class and by descent for a base, and
+// a tag longer than a short string is found like any other.
+TEST(SceneTest, ObjectLookupsTellFinalTypesFromTheirBase) {
+    TestScene t;
+    Scene& s = t.scene();
+    SceneObject& o = s.createObject("Mixed");
+    o.setTag("aTagLongerThanTheShortStringBuffer");
+    auto& b = o.addComponent<LinkB>();
+    auto& a = o.addComponent<LinkA>();
+    EXPECT_EQ(o.getComponent<LinkA>(), &a);
+    EXPECT_EQ(o.getComponent<LinkB>(), &b);
+    EXPECT_EQ(o.getComponent<Link>(), &b);
+    EXPECT_EQ(o.getComponents<Link>(), (std::vector<Link*>{&b, &a}));
+    EXPECT_EQ(o.getComponents<LinkA>(), (std::vector<LinkA*>{&a}));
+    SceneObject& only = s.createObject("OnlyA");
+    only.addComponent<LinkA>();
+    EXPECT_EQ(only.getComponent<LinkB>(), nullptr);
+    EXPECT_EQ(s.findWithTag("aTagLongerThanTheShortStringBuffer"), &o);
+    EXPECT_EQ(s.findAllWithTag("aTagLongerThanTheShortStringBuffer"), (std::vector<SceneObject*>{&o}));
 }
 
 TEST(SceneTest, TemplatesBuildNamedTreesAndCreateAfterTheBuild) {
