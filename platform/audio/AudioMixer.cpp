@@ -1,110 +1,79 @@
 #include "platform/audio/AudioMixer.h"
 
+#include "platform/audio/MixerLibrary.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace ct {
 
 namespace {
 
 constexpr int kInitialChannels = 16;
-constexpr int kMaxVolume = 128;
 
-int toDeviceVolume(float level) { return static_cast<int>(std::lround(level * kMaxVolume)); }
+// Set once a device has opened; every call into the library below comes from an open device.
+const mixer::Api* s_mix = nullptr;
+
+void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A clip as an in-memory 16-bit mono WAV, which SDL_mixer converts to the device's format.
+std::vector<uint8_t> toWav(const AudioClip& clip) {
+    const auto& s = clip.samples();
+    const uint32_t dataBytes = static_cast<uint32_t>(s.size() * 2);
+    std::vector<uint8_t> out;
+    out.reserve(44 + dataBytes);
+    const char* riff = "RIFF";
+    out.insert(out.end(), riff, riff + 4);
+    putLE(out, 36 + dataBytes, 4);
+    const char* wavefmt = "WAVEfmt ";
+    out.insert(out.end(), wavefmt, wavefmt + 8);
+    putLE(out, 16, 4); // fmt chunk size
+    putLE(out, 1, 2);  // PCM
+    putLE(out, 1, 2);  // mono
+    putLE(out, AudioClip::kSampleRate, 4);
+    putLE(out, AudioClip::kSampleRate * 2, 4); // byte rate
+    putLE(out, 2, 2);                          // block align
+    putLE(out, 16, 2);                         // bits per sample
+    const char* data = "data";
+    out.insert(out.end(), data, data + 4);
+    putLE(out, dataBytes, 4);
+    for (float f : s) {
+        float c = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
+        auto v = static_cast<int16_t>(std::lround(c * 32767.0f));
+        putLE(out, static_cast<uint16_t>(v), 2);
+    }
+    return out;
+}
+
+int toDeviceVolume(float level) { return static_cast<int>(std::lround(level * MIX_MAX_VOLUME)); }
 
 float unitClamp(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
-} // namespace
-
-// --- the device ---
-
-// One clip sounding on a channel. The clip is held from play() until the channel plays another
-// or is halted, so the samples the callback reads stay alive.
-struct AudioDevice::Channels {
-    struct Channel {
-        std::shared_ptr<const AudioClip> clip;
-        const float* samples = nullptr;
-        size_t count = 0, at = 0;
-        bool loop = false, paused = false, playing = false;
-        int volume = kMaxVolume;
-    };
-    std::vector<Channel> list;
-
-    // Runs on the device's thread: the sum of the playing channels, each at its volume, the same
-    // on both sides, clipped to full scale.
-    static void mix(void* self, Uint8* stream, int bytes) {
-        auto& channels = static_cast<Channels*>(self)->list;
-        auto* out = reinterpret_cast<float*>(stream);
-        const size_t frames = static_cast<size_t>(bytes) / (2 * sizeof(float));
-        for (size_t i = 0; i < frames; ++i) {
-            float sum = 0;
-            for (Channel& c : channels) {
-                if (!c.playing || c.paused) continue;
-                if (c.at >= c.count) {
-                    if (!c.loop || c.count == 0) {
-                        c.playing = false;
-                        continue;
-                    }
-                    c.at = 0;
-                }
-                const float v = c.samples[c.at++];
-                sum += (std::isfinite(v) ? v : 0.0f) * static_cast<float>(c.volume) / kMaxVolume;
-            }
-            sum = std::clamp(sum, -1.0f, 1.0f);
-            out[2 * i] = sum;
-            out[2 * i + 1] = sum;
-        }
-        // A clip that ended exactly at the end of the buffer is over now, not at the next call.
-        for (Channel& c : channels)
-            if (c.playing && !c.loop && c.at >= c.count) c.playing = false;
-    }
-};
-
-namespace {
-
-// Opens the SDL device for 44.1 kHz stereo floats (SDL converts to what the hardware takes);
-// 0 and `why` when it cannot.
-SDL_AudioDeviceID openWith(const char* forcedDriver, SDL_AudioCallback mix, void* channels, std::string& why) {
+bool openWith(const char* forcedDriver, std::string& why) {
     if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
     int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (forcedDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (rc != 0) {
         why = SDL_GetError();
-        return 0;
+        return false;
     }
-    SDL_AudioSpec want{};
-    want.freq = AudioClip::kSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = mix;
-    want.userdata = channels;
-    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (id == 0) {
+    if (s_mix->OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return 0;
+        return false;
     }
-    return id;
+    return true;
 }
-
-// Holds the device's callback off while the channels are changed.
-class DeviceLock {
-public:
-    explicit DeviceLock(SDL_AudioDeviceID id) : m_id(id) { SDL_LockAudioDevice(m_id); }
-    ~DeviceLock() { SDL_UnlockAudioDevice(m_id); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-
-private:
-    SDL_AudioDeviceID m_id;
-};
 
 } // namespace
 
-AudioDevice::AudioDevice() = default;
+// --- the device ---
 
 AudioDevice::~AudioDevice() {
     close();
@@ -113,106 +82,75 @@ AudioDevice::~AudioDevice() {
 
 Result<> AudioDevice::open() {
     if (m_open) return {};
+    Result<const mixer::Api*> lib = mixer::library();
+    if (!lib) return Error{"no audio device: " + lib.error().message};
+    s_mix = *lib;
     m_fallbackReason.clear();
-    m_channels = std::make_unique<Channels>();
-    m_channels->list.resize(kInitialChannels);
     std::string first, second;
-    m_id = openWith(nullptr, &Channels::mix, m_channels.get(), first);
-    if (m_id == 0) {
-        m_id = openWith("dummy", &Channels::mix, m_channels.get(), second);
-        if (m_id == 0) {
-            m_channels.reset();
+    if (!openWith(nullptr, first)) {
+        if (!openWith("dummy", second))
             return Error{"no audio device: default driver: " + first + "; dummy driver: " + second};
-        }
         m_fallbackReason = "default audio driver failed (" + first + "), using the dummy driver";
     }
     m_open = true;
     ++m_epoch;
     const char* name = SDL_GetCurrentAudioDriver();
     m_driver = name ? name : "";
-    m_taken.assign(m_channels->list.size(), false);
-    SDL_PauseAudioDevice(m_id, 0);
+    m_taken.assign(static_cast<size_t>(s_mix->AllocateChannels(kInitialChannels)), false);
     return {};
 }
 
 void AudioDevice::close() {
     if (!m_open) return;
-    SDL_CloseAudioDevice(m_id); // the callback has stopped when this returns
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_channels.reset();
+    s_mix->HaltChannel(-1);
+    for (auto& [clip, c] : m_chunks) s_mix->FreeChunk(c.chunk);
+    m_chunks.clear();
     m_taken.clear();
-    m_id = 0;
+    s_mix->CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_open = false;
     m_driver.clear();
 }
 
-int AudioDevice::soundingChannels() const {
-    if (!m_open) return 0;
-    DeviceLock lock(m_id);
-    return static_cast<int>(std::count_if(m_channels->list.begin(), m_channels->list.end(),
-                                          [](const Channels::Channel& c) { return c.playing; }));
+int AudioDevice::soundingChannels() const { return m_open ? s_mix->Playing(-1) : 0; }
+
+Mix_Chunk* AudioDevice::chunkFor(const AudioClipPtr& clip) {
+    // Chunks of clips nobody holds any more are freed (Mix_FreeChunk halts a channel draining one).
+    for (auto it = m_chunks.begin(); it != m_chunks.end();) {
+        if (it->second.clip.expired()) {
+            s_mix->FreeChunk(it->second.chunk);
+            it = m_chunks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto it = m_chunks.find(clip.get());
+    if (it != m_chunks.end()) return it->second.chunk;
+    std::vector<uint8_t> wav = toWav(*clip);
+    Mix_Chunk* chunk = s_mix->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) return nullptr;
+    m_chunks[clip.get()] = {clip, chunk};
+    return chunk;
 }
 
 int AudioDevice::takeChannel() {
-    if (!m_open) return -1;
-    DeviceLock lock(m_id);
-    auto& list = m_channels->list;
     for (size_t i = 0; i < m_taken.size(); ++i) {
-        if (!m_taken[i] && !list[i].playing) {
+        int ch = static_cast<int>(i);
+        if (!m_taken[i] && !s_mix->Playing(ch)) {
             m_taken[i] = true;
-            return static_cast<int>(i);
+            return ch;
         }
     }
-    const size_t n = list.size();
-    list.resize(n * 2);
-    m_taken.resize(n * 2, false);
-    m_taken[n] = true;
-    return static_cast<int>(n);
+    int n = static_cast<int>(m_taken.size());
+    int grown = s_mix->AllocateChannels(n * 2);
+    if (grown <= n) return -1;
+    m_taken.resize(static_cast<size_t>(grown), false);
+    m_taken[static_cast<size_t>(n)] = true;
+    return n;
 }
 
 void AudioDevice::freeChannel(int channel) {
     if (channel >= 0 && static_cast<size_t>(channel) < m_taken.size()) m_taken[static_cast<size_t>(channel)] = false;
-}
-
-bool AudioDevice::play(int channel, const std::shared_ptr<const AudioClip>& clip, bool loop, int volume) {
-    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size() || !clip) return false;
-    const std::vector<float>& samples = clip->samples(); // made here, never on the device's thread
-    if (samples.empty()) return false;
-    std::shared_ptr<const AudioClip> previous; // let go of after the lock
-    DeviceLock lock(m_id);
-    Channels::Channel& c = m_channels->list[static_cast<size_t>(channel)];
-    previous = std::move(c.clip);
-    c = {clip, samples.data(), samples.size(), 0, loop, false, true, std::clamp(volume, 0, kMaxVolume)};
-    return true;
-}
-
-void AudioDevice::halt(int channel) {
-    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size()) return;
-    std::shared_ptr<const AudioClip> previous; // let go of after the lock
-    DeviceLock lock(m_id);
-    Channels::Channel& c = m_channels->list[static_cast<size_t>(channel)];
-    c.playing = false;
-    previous = std::move(c.clip);
-    c.samples = nullptr;
-    c.count = c.at = 0;
-}
-
-void AudioDevice::pause(int channel, bool paused) {
-    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size()) return;
-    DeviceLock lock(m_id);
-    m_channels->list[static_cast<size_t>(channel)].paused = paused;
-}
-
-void AudioDevice::setVolume(int channel, int volume) {
-    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size()) return;
-    DeviceLock lock(m_id);
-    m_channels->list[static_cast<size_t>(channel)].volume = std::clamp(volume, 0, kMaxVolume);
-}
-
-int AudioDevice::volume(int channel) const {
-    if (!m_open || channel < 0 || static_cast<size_t>(channel) >= m_channels->list.size()) return -1;
-    DeviceLock lock(m_id);
-    return m_channels->list[static_cast<size_t>(channel)].volume;
 }
 
 // --- voices ---
@@ -231,7 +169,7 @@ void AudioMixer::attachDevice(AudioDevice* device) {
     // the channel plays on past the voice's end by no more than the device was late.
     for (Voice& v : m_voices) {
         playOnDevice(v);
-        if (v.pausedAt >= 0 && onDevice(v)) m_device->pause(v.channel, true);
+        if (v.pausedAt >= 0 && onDevice(v)) s_mix->Pause(v.channel);
     }
 }
 
@@ -263,17 +201,19 @@ uint64_t AudioMixer::startVoice(AudioSource& owner, AudioClipPtr clip, bool loop
 
 void AudioMixer::playOnDevice(Voice& v) {
     AudioDevice* d = m_device;
-    if (!d || !d->isOpen() || !v.clip) return;
-    int ch = d->takeChannel();
+    if (!d || !d->isOpen()) return;
+    Mix_Chunk* chunk = d->chunkFor(v.clip);
+    int ch = chunk ? d->takeChannel() : -1;
     if (ch < 0) {
-        m_scene.log().errorf("audio: no channel for \"{}\"", v.clip->name());
+        m_scene.log().errorf("audio: no channel for \"{}\": {}", v.clip->name(), SDL_GetError());
         return;
     }
     v.channel = ch;
     v.deviceEpoch = d->epoch();
-    v.appliedVolume = toDeviceVolume(levelOf(v));
-    if (!d->play(ch, v.clip, v.loop, v.appliedVolume)) {
-        m_scene.log().errorf("audio: cannot play \"{}\": it has no samples", v.clip->name());
+    v.appliedVolume = -1;
+    applyVolume(v);
+    if (s_mix->PlayChannel(ch, chunk, v.loop ? -1 : 0) < 0) {
+        m_scene.log().errorf("audio: cannot play \"{}\": {}", v.clip->name(), SDL_GetError());
         d->freeChannel(ch);
         v.channel = -1;
     }
@@ -293,7 +233,7 @@ const AudioMixer::Voice* AudioMixer::findVoice(uint64_t id) const {
 
 void AudioMixer::release(Voice& v, bool halt) {
     if (onDevice(v)) {
-        if (halt) m_device->halt(v.channel);
+        if (halt) s_mix->HaltChannel(v.channel);
         m_device->freeChannel(v.channel);
     }
     v.channel = -1;
@@ -318,7 +258,7 @@ void AudioMixer::pauseVoice(uint64_t id, double now) {
     Voice* v = findVoice(id);
     if (!v || v->pausedAt >= 0) return;
     v->pausedAt = now;
-    if (onDevice(*v)) m_device->pause(v->channel, true);
+    if (onDevice(*v)) s_mix->Pause(v->channel);
 }
 
 void AudioMixer::resumeVoice(uint64_t id, double now) {
@@ -326,7 +266,7 @@ void AudioMixer::resumeVoice(uint64_t id, double now) {
     if (!v || v->pausedAt < 0) return;
     v->startedAt += now - v->pausedAt;
     v->pausedAt = -1;
-    if (onDevice(*v)) m_device->pause(v->channel, false);
+    if (onDevice(*v)) s_mix->Resume(v->channel);
 }
 
 float AudioMixer::levelOf(const Voice& v) const {
@@ -339,7 +279,7 @@ void AudioMixer::applyVolume(Voice& v) {
     if (!onDevice(v)) return;
     int vol = toDeviceVolume(levelOf(v));
     if (vol == v.appliedVolume) return;
-    m_device->setVolume(v.channel, vol);
+    s_mix->Volume(v.channel, vol);
     v.appliedVolume = vol;
 }
 
@@ -352,7 +292,7 @@ float AudioMixer::effectiveVolume(const AudioSource& source) const {
 int AudioMixer::deviceVolume(const AudioSource& source) const {
     const Voice* v = findVoice(source.m_voice);
     if (!v || !onDevice(*v)) return -1;
-    return m_device->volume(v->channel);
+    return s_mix->Volume(v->channel, -1);
 }
 
 void AudioMixer::onEndOfFrame() {

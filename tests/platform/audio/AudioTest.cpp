@@ -1,18 +1,11 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/TestScene.h"
-
-#include <SDL.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace ct {
 namespace {
@@ -226,50 +219,6 @@ TEST_F(DeviceFixture, PlaysThroughTheDummyDriver) {
     source.stop();
     EXPECT_LE(device.soundingChannels(), 1);
     EXPECT_FALSE(t.log().contains("audio:"));
-}
-
-// What the device hears, through SDL's disk driver, which writes every mixed buffer to a file.
-TEST_F(DeviceFixture, MixesEachChannelAtItsVolumeOnBothSidesAndClips) {
-    TempDir dir("countertop-audio");
-    const std::string out = (dir.path() / "mixed.raw").string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    std::vector<float> ramp(2205); // 50 ms, rising from 0 to 0.8
-    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.8f * static_cast<float>(i) / static_cast<float>(ramp.size());
-    auto clip = std::make_shared<const AudioClip>("ramp", ramp);
-    auto loud = std::make_shared<const AudioClip>("loud", std::vector<float>(2205, 0.7f));
-    if (!device.open() || device.driver() != "disk") GTEST_SKIP() << "no disk audio driver";
-    mixer().attachDevice(&device);
-    SceneObject& other = t.scene().createObject("Other");
-    AudioSource& second = other.addComponent<AudioSource>();
-    source.volume = 0.5f; // 64 of 128
-    source.clip = clip;
-    source.play();
-    SDL_Delay(300);
-    source.clip = loud;
-    source.volume = 1;
-    source.play();
-    second.playOneShot(loud); // 0.7 + 0.7 clips at full scale
-    SDL_Delay(300);
-    device.close();
-    unsetenv("SDL_DISKAUDIOFILE");
-
-    std::ifstream in(out, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> mixed(bytes.size() / sizeof(float));
-    std::memcpy(mixed.data(), bytes.data(), mixed.size() * sizeof(float));
-    ASSERT_GT(mixed.size(), 2 * 2 * ramp.size());
-    size_t at = 0;
-    while (at < mixed.size() && mixed[at] == 0) at += 2;
-    at -= 2; // the ramp's first sample is 0
-    ASSERT_LT(at + 2 * ramp.size(), mixed.size());
-    for (size_t i = 0; i < ramp.size(); ++i) {
-        ASSERT_FLOAT_EQ(mixed[at + 2 * i], ramp[i] * 0.5f) << "sample " << i;
-        ASSERT_EQ(mixed[at + 2 * i + 1], mixed[at + 2 * i]) << "sample " << i;
-    }
-    EXPECT_EQ(mixed[at + 2 * ramp.size()], 0.0f) << "silent once the clip is over";
-    EXPECT_TRUE(std::find(mixed.begin(), mixed.end(), 1.0f) != mixed.end()) << "the two loud clips clip";
-    EXPECT_TRUE(std::all_of(mixed.begin(), mixed.end(), [](float v) { return v >= -1 && v <= 1; }));
 }
 
 // The device's owner may go first: the mixer is detached and its sources run on silently.
