@@ -71,32 +71,28 @@ std::vector<PixelRect> DamageTracker::update(uint64_t key, int width, int height
     bool same = m_known && key == m_key && width == m_width && height == m_height;
     std::vector<PixelRect> damage;
     if (same) {
-        // How many of each signature the last frame had; what this frame has beyond that is new.
-        std::unordered_map<uint64_t, int> before;
-        for (const DamageItem& d : m_last) ++before[d.signature];
-        std::unordered_map<uint64_t, int> after;
-        for (const DamageItem& d : items) ++after[d.signature];
+        // Each frame's items matched against the other frame's count of each signature: those
+        // matched stayed, the rest came (this frame) or went (the last one).
+        auto counts = [](const std::vector<DamageItem>& v) {
+            std::unordered_map<uint64_t, int> n;
+            for (const DamageItem& d : v) ++n[d.signature];
+            return n;
+        };
+        auto match = [&](const std::vector<DamageItem>& v, std::unordered_map<uint64_t, int> budget,
+                         std::vector<uint64_t>& kept) {
+            for (const DamageItem& d : v) {
+                int& left = budget[d.signature];
+                if (left > 0) {
+                    --left;
+                    kept.push_back(d.signature);
+                } else {
+                    damage.push_back(d.rect);
+                }
+            }
+        };
         std::vector<uint64_t> keptNow, keptThen;
-        std::unordered_map<uint64_t, int> budget = before;
-        for (const DamageItem& d : items) {
-            int& left = budget[d.signature];
-            if (left > 0) {
-                --left;
-                keptNow.push_back(d.signature);
-            } else {
-                damage.push_back(d.rect);
-            }
-        }
-        budget = after;
-        for (const DamageItem& d : m_last) {
-            int& left = budget[d.signature];
-            if (left > 0) {
-                --left;
-                keptThen.push_back(d.signature);
-            } else {
-                damage.push_back(d.rect);
-            }
-        }
+        match(items, counts(m_last), keptNow);
+        match(m_last, counts(items), keptThen);
         // The items that stayed must be drawn in the order they were, or what lies over what
         // may have changed anywhere they overlap.
         same = keptNow == keptThen;
