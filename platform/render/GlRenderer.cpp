@@ -397,8 +397,8 @@ struct GlRenderer::Impl {
 
     // Brings the GPU copy up to the texture's pixels: only the changed rows of the changed
     // columns when the copy has the same size and format and the texture remembers every change
-    // since (an atlas page gaining a glyph), else the whole image. Coverage images are read as
-    // white with that alpha.
+    // since (an atlas page gaining a glyph), else the whole image. Coverage images are one
+    // channel on the GPU too, read as white with that alpha.
     static void upload(GpuTexture& g, const Texture& t) {
         const GLenum format = t.format() == PixelFormat::Rgba8 ? GL_RGBA : GL_RED;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -415,10 +415,11 @@ struct GlRenderer::Impl {
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             return;
         }
-        // Coverage is stored four bytes a texel on the GPU all the same: a software GL builds a
-        // shader variant per texture format it samples, and one format for every texture keeps
-        // the first frames of a scene about 60 ms shorter than a single-channel one.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, t.pixels().data());
+        // Coverage stays one byte a texel on the GPU. (A software GL then builds a second set of
+        // shader variants for it, about 60 ms of a scene's first frames; four bytes a texel
+        // would save that but cost a waiter level about 6 MB at its peak.)
+        const GLint internal = t.format() == PixelFormat::Rgba8 ? GL_RGBA8 : GL_R8;
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, t.pixels().data());
         if (t.format() == PixelFormat::Coverage8) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
