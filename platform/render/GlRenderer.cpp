@@ -415,9 +415,9 @@ struct GlRenderer::Impl {
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             return;
         }
-        // Coverage stays one byte a texel on the GPU. (A software GL then builds a second set of
-        // shader variants for it, about 60 ms of a scene's first frames; four bytes a texel
-        // would save that but cost a waiter level about 6 MB at its peak.)
+        // Coverage stays one byte a texel on the GPU. (A software GL builds shader variants of its
+        // own for that format; four bytes a texel would spare them but cost a waiter level about
+        // 6 MB at its peak.)
         const GLint internal = t.format() == PixelFormat::Rgba8 ? GL_RGBA8 : GL_R8;
         glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, t.pixels().data());
         if (t.format() == PixelFormat::Coverage8) {
