@@ -2,8 +2,6 @@
 
 #include "platform/core/SharedLibrary.h"
 
-#include <optional>
-
 namespace ct::mixer {
 
 Result<Api> loadFrom(std::initializer_list<const char*> files) {
@@ -26,16 +24,13 @@ Result<Api> loadFrom(std::initializer_list<const char*> files) {
 }
 
 Result<const Api*> library() {
-    static std::optional<Result<Api>> loaded;
-    if (!loaded) {
+    return loadOnce<Api>([] {
 #if defined(__APPLE__)
-        loaded.emplace(loadFrom({"libSDL2_mixer-2.0.0.dylib", "libSDL2_mixer.dylib"}));
+        return loadFrom({"libSDL2_mixer-2.0.0.dylib", "libSDL2_mixer.dylib"});
 #else
-        loaded.emplace(loadFrom({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}));
+        return loadFrom({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"});
 #endif
-    }
-    if (!*loaded) return loaded->error();
-    return &loaded->value();
+    });
 }
 
 } // namespace ct::mixer

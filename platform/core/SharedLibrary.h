@@ -6,6 +6,7 @@
 #include "platform/core/Result.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace ct {
@@ -34,5 +35,16 @@ private:
     void* m_handle = nullptr;
     std::string m_file, m_what, m_missing;
 };
+
+// The function table `load` makes from a library, made on the first call for that table type and
+// kept to the end of the process: every later call returns the same table, or the same error.
+// Main thread.
+template <class Api>
+Result<const Api*> loadOnce(Result<Api> (*load)()) {
+    static std::optional<Result<Api>> loaded;
+    if (!loaded) loaded.emplace(load());
+    if (!*loaded) return loaded->error();
+    return &loaded->value();
+}
 
 } // namespace ct

@@ -2,8 +2,6 @@
 
 #include "platform/core/SharedLibrary.h"
 
-#include <optional>
-
 namespace ct::text::fonts {
 
 namespace {
@@ -56,11 +54,6 @@ Result<Api> load() {
 
 } // namespace
 
-Result<const Api*> library() {
-    static std::optional<Result<Api>> loaded;
-    if (!loaded) loaded.emplace(load());
-    if (!*loaded) return loaded->error();
-    return &loaded->value();
-}
+Result<const Api*> library() { return loadOnce<Api>(&load); }
 
 } // namespace ct::text::fonts

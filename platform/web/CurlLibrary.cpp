@@ -2,8 +2,6 @@
 
 #include "platform/core/SharedLibrary.h"
 
-#include <optional>
-
 namespace ct::curl {
 
 Result<Api> loadFrom(std::initializer_list<const char*> files) {
@@ -30,19 +28,16 @@ Result<Api> loadFrom(std::initializer_list<const char*> files) {
 }
 
 Result<const Api*> library() {
-    static std::optional<Result<Api>> loaded;
-    if (!loaded) {
+    return loadOnce<Api>([]() -> Result<Api> {
 #if defined(__APPLE__)
-        loaded.emplace(loadFrom({"libcurl.4.dylib", "libcurl.dylib"}));
+        Result<Api> a = loadFrom({"libcurl.4.dylib", "libcurl.dylib"});
 #else
         // The OpenSSL build, then the GnuTLS one, then the development link.
-        loaded.emplace(loadFrom({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}));
+        Result<Api> a = loadFrom({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"});
 #endif
-        if (*loaded && (*loaded)->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            loaded.emplace(Error{"the web library could not start"});
-    }
-    if (!*loaded) return loaded->error();
-    return &loaded->value();
+        if (a && a->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return Error{"the web library could not start"};
+        return a;
+    });
 }
 
 } // namespace ct::curl
