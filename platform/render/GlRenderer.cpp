@@ -459,6 +459,8 @@ struct GlRenderer::Impl {
     void collect(Scene& scene, Frame& f);
     Frame current; // the frame render() works on
     uint64_t signature(const Frame& f, int w, int h) const;
+    // What changes the whole picture of one camera at once: the size, the camera and the light.
+    static uint64_t viewKey(const Camera& cam, const Frame& f, int w, int h);
     void draw(Scene& scene, const Frame& f, int w, int h);
     // Draws what the camera sees of `opaque` and `transparent`; `clear` false leaves the target's
     // colour and depth as they are (the still layer was copied in).
@@ -934,22 +936,30 @@ void addItem(Hasher& x, const DrawItem& d) {
 
 } // namespace
 
+uint64_t GlRenderer::Impl::viewKey(const Camera& cam, const Frame& f, int w, int h) {
+    Hasher key;
+    key.add(w);
+    key.add(h);
+    key.add(cam.view());
+    key.add(cam.projection());
+    key.add(cam.backgroundColor);
+    key.add(cam.cullingMask);
+    key.add(f.lightDir);
+    key.add(f.light.color);
+    key.add(f.light.intensity);
+    key.add(f.light.skyAmbient);
+    key.add(f.light.groundAmbient);
+    return key.h;
+}
+
 uint64_t GlRenderer::Impl::signature(const Frame& f, int w, int h) const {
     Hasher x;
     x.add(w);
     x.add(h);
     for (Camera* c : f.cams) {
-        x.add(c->view());
-        x.add(c->projection());
-        x.add(c->backgroundColor);
+        x.add(viewKey(*c, f, w, h));
         x.add(c->clearColor);
-        x.add(c->cullingMask);
     }
-    x.add(f.lightDir);
-    x.add(f.light.color);
-    x.add(f.light.intensity);
-    x.add(f.light.skyAmbient);
-    x.add(f.light.groundAmbient);
     for (const auto* list : {&f.opaque, &f.transparent})
         for (const DrawItem& d : *list) addItem(x, d);
     for (const DrawQuad& q : f.list.screen) x.add(q);
@@ -962,24 +972,6 @@ uint64_t itemSignature(const DrawItem& d) {
     Hasher x;
     addItem(x, d);
     return x.h;
-}
-
-// What changes the whole picture of one camera at once: the size, the camera and the light.
-uint64_t viewKey(const Camera& cam, Vec3 lightDir, const Color& lightColor, float intensity, const Color& sky,
-                 const Color& ground, int w, int h) {
-    Hasher key;
-    key.add(w);
-    key.add(h);
-    key.add(cam.view());
-    key.add(cam.projection());
-    key.add(cam.backgroundColor);
-    key.add(cam.cullingMask);
-    key.add(lightDir);
-    key.add(lightColor);
-    key.add(intensity);
-    key.add(sky);
-    key.add(ground);
-    return key.h;
 }
 
 // The window pixels inside `r`, grown by a pixel each way for rounding at the edges.
@@ -1033,8 +1025,7 @@ bool GlRenderer::Impl::makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int
 // Which opaque meshes are unchanged since the last drawn frame, and whether the layer still
 // shows what it should (the camera, the light and the size it was drawn for, and its meshes).
 void GlRenderer::Impl::trackStill(const Frame& f, int w, int h) {
-    uint64_t key = viewKey(*f.cams[0], f.lightDir, f.light.color, f.light.intensity, f.light.skyAmbient,
-                           f.light.groundAmbient, w, h);
+    uint64_t key = viewKey(*f.cams[0], f, w, h);
     if (key != stillKey) {
         stillKey = key;
         stillValid = false;
@@ -1192,9 +1183,7 @@ bool GlRenderer::Impl::drawDamaged(const Frame& f, int w, int h) {
         quadRects.push_back(p);
         items.push_back({x.h, p});
     }
-    damage = damageTracker.update(viewKey(cam, f.lightDir, f.light.color, f.light.intensity, f.light.skyAmbient,
-                                          f.light.groundAmbient, w, h),
-                                  w, h, std::move(items));
+    damage = damageTracker.update(viewKey(cam, f, w, h), w, h, std::move(items));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     Color bg = cam.backgroundColor;
